@@ -1,0 +1,18 @@
+# arena_game_module(NAME DEPS ...): a static library from every .cpp of the current folder.
+# Dependencies that do not exist yet are skipped, so a module can name what it will need.
+function(arena_game_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(kind PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(kind INTERFACE)
+  endif()
+  target_include_directories(${name} ${kind} ${ARENA_SOURCE_DIR})
+  foreach(dep ${M_DEPS})
+    target_link_libraries(${name} ${kind} $<TARGET_NAME_IF_EXISTS:${dep}>)
+  endforeach()
+  target_link_libraries(${name} ${kind} arena_log nlohmann_json::nlohmann_json)
+endfunction()

@@ -1,0 +1,103 @@
+#pragma once
+// NotifiableValue: an observable value with two change events; setting an equal value raises nothing.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace game {
+
+// A subscription to one of the value's events; dropping it removes the handler.
+class ValueSubscription {
+ public:
+  ValueSubscription() = default;
+  explicit ValueSubscription(std::function<void()> remove) : _remove(std::move(remove)) {}
+  ValueSubscription(ValueSubscription&& other) noexcept : _remove(std::exchange(other._remove, nullptr)) {}
+  ValueSubscription& operator=(ValueSubscription&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      _remove = std::exchange(other._remove, nullptr);
+    }
+    return *this;
+  }
+  ValueSubscription(const ValueSubscription&) = delete;
+  ValueSubscription& operator=(const ValueSubscription&) = delete;
+  ~ValueSubscription() { Reset(); }
+
+  void Reset() {
+    if (_remove) std::exchange(_remove, nullptr)();
+  }
+
+ private:
+  std::function<void()> _remove;
+};
+
+// Texts start out absent rather than empty: the first assignment of "" is a change.
+template <typename T>
+inline constexpr bool kStartsAbsent = std::is_same_v<T, std::string>;
+
+template <typename T>
+class NotifiableValue {
+ public:
+  NotifiableValue() {
+    if constexpr (!kStartsAbsent<T>) _value = T{};
+  }
+  explicit NotifiableValue(T value) : _value(std::move(value)) {}
+  // Copies carry the value only: subscribers belong to the original.
+  NotifiableValue(const NotifiableValue& other) : _value(other._value) {}
+  NotifiableValue& operator=(const NotifiableValue& other) {
+    if (other._value) Set(*other._value);
+    return *this;
+  }
+
+  // An absent text reads as empty.
+  T Value() const { return _value ? *_value : T{}; }
+  bool HasValue() const { return _value.has_value(); }
+
+  void SetValue(T v) { Set(std::move(v)); }
+
+  ValueSubscription SubscribeChange(std::function<void()> handler) {
+    int id = _state->next++;
+    _state->change.emplace(id, std::move(handler));
+    return Remover([](State& s, int i) { s.change.erase(i); }, id);
+  }
+  ValueSubscription SubscribeChangeType(std::function<void(const T&)> handler) {
+    int id = _state->next++;
+    _state->changeType.emplace(id, std::move(handler));
+    return Remover([](State& s, int i) { s.changeType.erase(i); }, id);
+  }
+
+ private:
+  struct State {
+    int next = 0;
+    std::map<int, std::function<void()>> change;
+    std::map<int, std::function<void(const T&)>> changeType;
+  };
+
+  ValueSubscription Remover(void (*erase)(State&, int), int id) {
+    std::weak_ptr<State> weak = _state;
+    return ValueSubscription([weak, erase, id] {
+      if (auto state = weak.lock()) erase(*state, id);
+    });
+  }
+
+  void Set(T v) {
+    if (_value && *_value == v) return;
+    _value = std::move(v);
+    auto state = _state;  // a handler may destroy the value's owner
+    T now = *_value;
+    auto change = state->change;  // handlers may subscribe or unsubscribe while being called
+    for (auto& [id, handler] : change) handler();
+    auto changeType = state->changeType;
+    for (auto& [id, handler] : changeType) handler(now);
+  }
+
+  std::optional<T> _value;
+  std::shared_ptr<State> _state = std::make_shared<State>();
+};
+
+}  // namespace game
