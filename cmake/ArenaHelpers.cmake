@@ -20,3 +20,20 @@ function(arena_bench name)
                                              ARENA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# Folders left out of this build tree (relative to the root, e.g. "backend;tests/backend"), so that one can
+# build while someone else's folder is mid-edit: cmake -DARENA_SKIP="backend;tests/backend" ...
+set(ARENA_SKIP "" CACHE STRING "Source folders left out of this build tree")
+
+# Adds a subfolder when it has a CMakeLists.txt and is not skipped.
+function(arena_add_subdirectory dir)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  foreach(skip ${ARENA_SKIP})
+    if(rel STREQUAL skip OR rel MATCHES "^${skip}/")
+      return()
+    endif()
+  endforeach()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
