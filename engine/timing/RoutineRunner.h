@@ -54,7 +54,8 @@ class RoutineRunner {
   };
 
   bool Live(const Entry& entry) const;
-  bool WaitIsOver(Routine::Chain& chain, float dt, float unscaledDt, RoutineId id);
+  bool Busy() const;
+  bool WaitIsOver(Entry& entry, float dt, float unscaledDt);
   // Resumes one entry's chain; returns false when the routine ended, failed or was stopped meanwhile.
   bool Resume(std::size_t index);
   void Sweep();
@@ -63,7 +64,7 @@ class RoutineRunner {
   RoutineId _nextId = 1;
   std::uint64_t _tick = 0;
   int _ticking = 0;
-  std::vector<RoutineId> _runningStack;
+  int _running = 0;  // routines being resumed right now (Start can nest)
 };
 
 }  // namespace engine
