@@ -1,6 +1,8 @@
 #pragma once
 // NotifiableValue: an observable value with two change events; setting an equal value raises nothing.
 
+#include "engine/di/Subscription.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,31 +12,6 @@
 #include <utility>
 
 namespace game {
-
-// A subscription to one of the value's events; dropping it removes the handler.
-class ValueSubscription {
- public:
-  ValueSubscription() = default;
-  explicit ValueSubscription(std::function<void()> remove) : _remove(std::move(remove)) {}
-  ValueSubscription(ValueSubscription&& other) noexcept : _remove(std::exchange(other._remove, nullptr)) {}
-  ValueSubscription& operator=(ValueSubscription&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      _remove = std::exchange(other._remove, nullptr);
-    }
-    return *this;
-  }
-  ValueSubscription(const ValueSubscription&) = delete;
-  ValueSubscription& operator=(const ValueSubscription&) = delete;
-  ~ValueSubscription() { Reset(); }
-
-  void Reset() {
-    if (_remove) std::exchange(_remove, nullptr)();
-  }
-
- private:
-  std::function<void()> _remove;
-};
 
 // Texts start out absent rather than empty: the first assignment of "" is a change.
 template <typename T>
@@ -60,12 +37,12 @@ class NotifiableValue {
 
   void SetValue(T v) { Set(std::move(v)); }
 
-  ValueSubscription SubscribeChange(std::function<void()> handler) {
+  engine::Subscription SubscribeChange(std::function<void()> handler) {
     int id = _state->next++;
     _state->change.emplace(id, std::move(handler));
     return Remover([](State& s, int i) { s.change.erase(i); }, id);
   }
-  ValueSubscription SubscribeChangeType(std::function<void(const T&)> handler) {
+  engine::Subscription SubscribeChangeType(std::function<void(const T&)> handler) {
     int id = _state->next++;
     _state->changeType.emplace(id, std::move(handler));
     return Remover([](State& s, int i) { s.changeType.erase(i); }, id);
@@ -78,9 +55,9 @@ class NotifiableValue {
     std::map<int, std::function<void(const T&)>> changeType;
   };
 
-  ValueSubscription Remover(void (*erase)(State&, int), int id) {
+  engine::Subscription Remover(void (*erase)(State&, int), int id) {
     std::weak_ptr<State> weak = _state;
-    return ValueSubscription([weak, erase, id] {
+    return engine::Subscription([weak, erase, id] {
       if (auto state = weak.lock()) erase(*state, id);
     });
   }
