@@ -8,11 +8,12 @@ namespace engine {
 
 class Lifetime {
  public:
-  Lifetime() : _token(std::make_shared<char>(0)) {}
+  Lifetime() : _token(std::make_shared<char>(0)), _weak(_token) {}
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
 
-  std::weak_ptr<const void> Token() const { return _token; }
+  // Still expired (never empty) after End(), so runners never mistake an ended owner for "no owner".
+  std::weak_ptr<const void> Token() const { return _weak; }
   // Identifies the owner for "stop everything of this owner" requests.
   const void* Key() const { return _key; }
   bool Ended() const { return _token == nullptr; }
@@ -20,6 +21,7 @@ class Lifetime {
 
  private:
   std::shared_ptr<const void> _token;
+  std::weak_ptr<const void> _weak;
   const void* _key = this;
 };
 
