@@ -1,0 +1,94 @@
+#pragma once
+// Protocol: operation codes, channels, receiver groups, reasons and limits shared by the realtime client and server.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace realtime {
+
+// Bumped whenever the message layouts change; a client with another number is refused.
+inline constexpr int32_t kProtocolVersion = 1;
+
+inline constexpr uint8_t kReliableChannel = 0;  // operations, events, properties, objects: reliable, ordered
+inline constexpr uint8_t kStateChannel = 1;     // state-sync passes: unreliable, sequenced
+inline constexpr size_t kChannelCount = 2;
+
+enum class Op : uint8_t {
+  // client -> server
+  Hello = 1,                // [op, protocolVersion, versionText, nickname]
+  SetNickname = 2,          // [op, nickname]
+  JoinRandom = 3,           // [op, expectedProperties, maxPlayers]
+  CreateRoom = 4,           // [op, name|null, maxPlayers, open, visible, properties, lobbyKeys]
+  JoinRoom = 5,             // [op, name]
+  LeaveRoom = 6,            // [op]
+  SetRoomProperties = 7,    // [op, properties]
+  SetPlayerProperties = 8,  // [op, actor, properties]
+  RaiseEvent = 9,           // [op, code, content, receivers, targetActor]
+  Instantiate = 10,         // [op, viewId, template, position, rotation, data]
+  Destroy = 11,             // [op, viewId]
+  TransferOwnership = 12,   // [op, viewId, newOwner]
+  SendState = 13,           // [op, viewId, state]
+
+  // server -> client
+  Welcome = 64,                  // [op]: connected and ready for matchmaking
+  JoinedRoom = 65,               // [op, name, actor, master, maxPlayers, open, visible, roomProps, players, blockStart]
+  JoinFailed = 66,               // [op, JoinKind, code, message]
+  LeftRoom = 67,                 // [op]
+  PlayerJoined = 68,             // [op, actor, nickname, properties]
+  PlayerLeft = 69,               // [op, actor, master]: the master named here is already in effect
+  MasterSwitched = 70,           // [op, master]
+  RoomPropertiesChanged = 71,    // [op, properties, sender]
+  PlayerPropertiesChanged = 72,  // [op, actor, properties, sender]
+  Event = 73,                    // [op, code, content, sender]
+  Instantiated = 74,             // [op, viewId, template, position, rotation, data, creator, owner]
+  Destroyed = 75,                // [op, viewId, sender]
+  OwnershipTransferred = 76,     // [op, viewId, newOwner, previousOwner, sender]
+  State = 77,                    // [op, viewId, state, sender]
+  ViewIdBlock = 78,              // [op, blockStart]: a further block of kViewIdBlockSize ids for this actor
+  Refused = 79,                  // [op, Op refused, viewId or actor, message]: a permission refusal, nothing happened
+};
+
+enum class ReceiverGroup : uint8_t { Others = 0, Actor = 1, Master = 2, All = 3 };
+
+enum class JoinKind : uint8_t { Random = 0, ByName = 1, Create = 2 };
+
+// Codes of a failed join or create.
+enum class JoinError : int32_t {
+  NoMatchFound = 1,
+  RoomNotFound = 2,
+  RoomFull = 3,
+  RoomClosed = 4,
+  NameTaken = 5,
+  InvalidOptions = 6,
+  AlreadyInRoom = 7,
+  ServerFull = 8,
+};
+
+// Carried in the ENet disconnect data when the server ends a connection.
+enum class DisconnectReason : uint32_t {
+  None = 0,
+  MaxCcuReached = 1,
+  ProtocolError = 2,
+  ServerShutdown = 3,
+  HelloTimeout = 4,
+  VersionMismatch = 5,
+};
+
+// Limits that bound what one message or one peer can make either side hold.
+inline constexpr size_t kMaxPacketBytes = 64 * 1024;      // one ENet packet from a client
+inline constexpr size_t kMaxStatePacketBytes = 4 * 1024;  // one state-channel packet from a client
+inline constexpr size_t kMaxMessagesPerPacket = 512;
+inline constexpr size_t kMaxArrayLength = 4096;
+inline constexpr size_t kMaxMapLength = 1024;
+inline constexpr size_t kMaxStringBytes = 16 * 1024;
+inline constexpr size_t kMaxDepth = 16;
+inline constexpr size_t kMaxNameBytes = 128;  // nickname, version text, room name, template name, property key
+inline constexpr size_t kMaxRoomProperties = 256;
+inline constexpr size_t kMaxPlayerProperties = 128;
+inline constexpr size_t kMaxObjectsPerRoom = 8192;
+inline constexpr int32_t kMaxPlayersPerRoom = 255;
+
+// View ids are handed to each actor in blocks, so a client can name a new object without a round trip.
+inline constexpr int32_t kViewIdBlockSize = 512;
+
+}  // namespace realtime

@@ -1,0 +1,300 @@
+#include "realtime/server/RealtimeServer.h"
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "realtime/protocol/EnetRuntime.h"
+#include "realtime/protocol/MessageCodec.h"
+
+namespace realtime {
+namespace {
+
+constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(100);
+constexpr int kRefusalMargin = 64;  // ENet peers beyond the user limit, so that a refusal can still be delivered
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+
+bool Fault(std::string* fault, const char* why) {
+  *fault = why;
+  return false;
+}
+
+bool ValidText(const Value& v, bool allowEmpty) {
+  return v.Is(ValueKind::String) && (allowEmpty || !v.AsString().empty()) && v.AsString().size() <= kMaxNameBytes;
+}
+
+}  // namespace
+
+RealtimeServer::RealtimeServer(RealtimeServerOptions options) : _options(std::move(options)) {}
+
+RealtimeServer::~RealtimeServer() { Stop(); }
+
+bool RealtimeServer::Start(std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (_host) return fail("already started");
+  if (_options.maxCcu < 1 || _options.maxCcu > kMaxCcuLimit)
+    return fail(fmt::format("max ccu must be between 1 and {}", kMaxCcuLimit));
+  if (!EnetRuntime::Ensure()) return fail("ENet could not be initialised");
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, _options.host.c_str()) != 0)
+    return fail(fmt::format("'{}' is not an IPv4 address", _options.host));
+  address.port = _options.port;
+  _host = enet_host_create(&address, static_cast<size_t>(_options.maxCcu + kRefusalMargin), kChannelCount, 0, 0);
+  if (!_host) return fail(fmt::format("cannot listen on {}:{} (address in use?)", _options.host, _options.port));
+  _host->maximumPacketSize = kMaxPacketBytes;
+  _host->maximumWaitingData = 4 * kMaxPacketBytes;
+  enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+  enet_socket_set_option(_host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+  ENetAddress bound{};
+  enet_socket_get_address(_host->socket, &bound);
+  _port = bound.port;
+  _running = true;
+  _thread = std::thread([this] { Loop(); });
+  return true;
+}
+
+void RealtimeServer::Stop() {
+  _running = false;
+  if (_thread.joinable()) _thread.join();
+}
+
+RealtimeServerStats RealtimeServer::Stats() const {
+  std::lock_guard lock(_statsMutex);
+  return _stats;
+}
+
+void RealtimeServer::Loop() {
+  auto nextHousekeeping = Session::Clock::now();
+  while (_running) {
+    ENetEvent event;
+    int result = enet_host_service(_host, &event, _options.serviceWaitMs);
+    // Everything that has arrived is handled before anything is sent, so one datagram per peer carries it all.
+    while (result > 0) {
+      switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          OnReceive(event.peer, event.channelID, reinterpret_cast<const char*>(event.packet->data),
+                    event.packet->dataLength);
+          enet_packet_destroy(event.packet);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer); break;
+        case ENET_EVENT_TYPE_NONE: break;
+      }
+      result = enet_host_check_events(_host, &event);
+    }
+    if (result < 0) engine::log::Warning("RealtimeServer: network error while servicing the host");
+    for (auto& [id, session] : _sessions) session->Flush();
+    enet_host_flush(_host);
+    if (Session::Clock::now() >= nextHousekeeping) {
+      Housekeeping();
+      nextHousekeeping = Session::Clock::now() + kHousekeepingPeriod;
+    }
+  }
+  for (auto& [id, session] : _sessions) enet_peer_disconnect(session->Peer(), static_cast<uint32_t>(DisconnectReason::ServerShutdown));
+  enet_host_flush(_host);
+  _sessions.clear();
+  enet_host_destroy(_host);
+  _host = nullptr;
+  engine::log::Info("RealtimeServer: stopped");
+}
+
+void RealtimeServer::OnConnect(ENetPeer* peer) {
+  const uint32_t id = _nextSessionId++;
+  auto session = std::make_unique<Session>(id, peer, Session::Clock::now(), &_counters);
+  peer->data = session.get();
+  enet_peer_timeout(peer, 0, _options.peerTimeoutMs, _options.peerTimeoutMs);
+  _sessions.emplace(id, std::move(session));
+}
+
+void RealtimeServer::OnReceive(ENetPeer* peer, uint8_t channel, const char* data, size_t size) {
+  auto* session = static_cast<Session*>(peer->data);
+  if (!session || session->closing) return;
+  _loopStats.bytesIn += size;
+  if (channel == kStateChannel && size > kMaxStatePacketBytes) {
+    Close(*session, DisconnectReason::ProtocolError, "state packet too large");
+    return;
+  }
+  std::vector<Message> messages;
+  std::string error;
+  const bool ok = MessageCodec::Decode(data, size, &messages, &error);
+  for (const Message& message : messages) {
+    if (session->closing) return;
+    ++_loopStats.messagesIn;
+    if (channel == kStateChannel && message.op != Op::SendState) {
+      Close(*session, DisconnectReason::ProtocolError, "operation on the state channel");
+      return;
+    }
+    std::string fault;
+    if (!HandleMessage(*session, message, &fault)) {
+      Close(*session, DisconnectReason::ProtocolError, fault);
+      return;
+    }
+  }
+  if (!ok) Close(*session, DisconnectReason::ProtocolError, "undecodable message: " + error);
+}
+
+void RealtimeServer::OnDisconnect(ENetPeer* peer) {
+  auto* session = static_cast<Session*>(peer->data);
+  if (!session) return;
+  peer->data = nullptr;
+  if (session->room) LeaveRoom(*session);
+  if (session->welcomed) --_welcomed;
+  _sessions.erase(session->Id());
+}
+
+bool RealtimeServer::HandleMessage(Session& s, const Message& m, std::string* fault) {
+  if (m.op == Op::Hello) return OnHello(s, m, fault);
+  if (!s.welcomed) return Fault(fault, "operation before hello");
+  switch (m.op) {
+    case Op::SetNickname:
+      if (m.args.size() != 1 || !ValidText(m.Arg(0), true)) return Fault(fault, "bad nickname");
+      s.nickname = m.Arg(0).AsString();
+      return true;
+    case Op::JoinRandom: return OnJoinRandom(s, m, fault);
+    case Op::CreateRoom: return OnCreateRoom(s, m, fault);
+    case Op::JoinRoom: return OnJoinRoom(s, m, fault);
+    case Op::LeaveRoom:
+      if (!m.args.empty()) return Fault(fault, "bad leave");
+      if (s.room) LeaveRoom(s);
+      s.Send(kReliableChannel, Message{Op::LeftRoom, {}});
+      return true;
+    case Op::SetRoomProperties:
+    case Op::SetPlayerProperties:
+    case Op::RaiseEvent:
+    case Op::Instantiate:
+    case Op::Destroy:
+    case Op::TransferOwnership:
+    case Op::SendState:
+      // Traffic sent just before a leave can still arrive after it; outside a room it has no effect.
+      return s.room ? s.room->Handle(s, m, fault) : true;
+    default: return Fault(fault, "unknown operation");
+  }
+}
+
+bool RealtimeServer::OnHello(Session& s, const Message& m, std::string* fault) {
+  if (s.welcomed) return Fault(fault, "second hello");
+  if (m.args.size() != 3 || !m.Has(0, ValueKind::Int) || !ValidText(m.Arg(1), false) || !ValidText(m.Arg(2), true))
+    return Fault(fault, "bad hello");
+  if (m.Arg(0).AsInt() != kProtocolVersion) {
+    Close(s, DisconnectReason::VersionMismatch, fmt::format("protocol version {}", m.Arg(0).AsInt()));
+    return true;
+  }
+  if (_welcomed >= _options.maxCcu) {
+    engine::log::Warning("RealtimeServer: user limit of {} reached, refusing a connection", _options.maxCcu);
+    s.closing = true;
+    enet_peer_disconnect(s.Peer(), static_cast<uint32_t>(DisconnectReason::MaxCcuReached));
+    return true;
+  }
+  s.welcomed = true;
+  ++_welcomed;
+  s.version = m.Arg(1).AsString();
+  s.nickname = m.Arg(2).AsString();
+  s.Send(kReliableChannel, Message{Op::Welcome, {}});
+  return true;
+}
+
+bool RealtimeServer::OnJoinRandom(Session& s, const Message& m, std::string* fault) {
+  Properties expected;
+  if (m.args.size() != 2 || !ValueToProperties(m.Arg(0), &expected) || !m.Has(1, ValueKind::Int))
+    return Fault(fault, "bad random join");
+  auto failed = [&](JoinError code, const char* text) {
+    s.Send(kReliableChannel, Message{Op::JoinFailed, {Value::Byte(static_cast<uint8_t>(JoinKind::Random)),
+                                                      static_cast<int32_t>(code), text}});
+    return true;
+  };
+  if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
+  Room* room = _rooms.FindRandom(s.version, expected, m.Arg(1).AsInt());
+  if (!room) return failed(JoinError::NoMatchFound, "no match found");
+  EnterRoom(s, room);
+  return true;
+}
+
+bool RealtimeServer::OnCreateRoom(Session& s, const Message& m, std::string* fault) {
+  RoomOptions options;
+  if (m.args.size() != 6 || !(m.Arg(0).IsNull() || ValidText(m.Arg(0), false)) || !m.Has(1, ValueKind::Int) ||
+      !m.Has(2, ValueKind::Bool) || !m.Has(3, ValueKind::Bool) || !ValueToProperties(m.Arg(4), &options.properties) ||
+      !m.Has(5, ValueKind::Array) || m.Arg(5).AsArray().size() > kMaxRoomProperties)
+    return Fault(fault, "bad room creation");
+  for (const Value& key : m.Arg(5).AsArray()) {
+    if (!ValidText(key, false)) return Fault(fault, "bad lobby key");
+    options.lobbyKeys.push_back(key.AsString());
+  }
+  options.maxPlayers = m.Arg(1).AsInt();
+  options.open = m.Arg(2).AsBool();
+  options.visible = m.Arg(3).AsBool();
+  auto failed = [&](JoinError code, const char* text) {
+    s.Send(kReliableChannel, Message{Op::JoinFailed, {Value::Byte(static_cast<uint8_t>(JoinKind::Create)),
+                                                      static_cast<int32_t>(code), text}});
+    return true;
+  };
+  if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
+  if (options.maxPlayers < 0 || options.maxPlayers > kMaxPlayersPerRoom || options.properties.size() > kMaxRoomProperties)
+    return failed(JoinError::InvalidOptions, "invalid room options");
+  JoinError error = JoinError::NameTaken;
+  Room* room = _rooms.Create(s.version, m.Arg(0).AsString(), std::move(options), &error);
+  if (!room) return failed(error, "a room of that name exists");
+  EnterRoom(s, room);
+  return true;
+}
+
+bool RealtimeServer::OnJoinRoom(Session& s, const Message& m, std::string* fault) {
+  if (m.args.size() != 1 || !ValidText(m.Arg(0), false)) return Fault(fault, "bad join");
+  auto failed = [&](JoinError code, const char* text) {
+    s.Send(kReliableChannel, Message{Op::JoinFailed, {Value::Byte(static_cast<uint8_t>(JoinKind::ByName)),
+                                                      static_cast<int32_t>(code), text}});
+    return true;
+  };
+  if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
+  Room* room = _rooms.Find(s.version, m.Arg(0).AsString());
+  if (!room) return failed(JoinError::RoomNotFound, "no room of that name");
+  if (!room->IsOpen()) return failed(JoinError::RoomClosed, "the room is closed");
+  if (room->IsFull()) return failed(JoinError::RoomFull, "the room is full");
+  EnterRoom(s, room);
+  return true;
+}
+
+void RealtimeServer::EnterRoom(Session& s, Room* room) { room->Join(s); }
+
+void RealtimeServer::LeaveRoom(Session& s) {
+  Room* room = s.room;
+  room->Leave(s);
+  _rooms.CloseIfEmpty(room);
+}
+
+void RealtimeServer::Close(Session& s, DisconnectReason reason, const std::string& why) {
+  if (s.closing) return;
+  engine::log::Warning("RealtimeServer: closing connection {} (actor {}): {}", s.Id(), s.actor, why);
+  if (reason == DisconnectReason::ProtocolError) ++_loopStats.faults;
+  if (s.room) LeaveRoom(s);
+  s.closing = true;
+  enet_peer_disconnect(s.Peer(), static_cast<uint32_t>(reason));
+}
+
+void RealtimeServer::Housekeeping() {
+  const auto now = Session::Clock::now();
+  const auto limit = std::chrono::milliseconds(_options.helloTimeoutMs);
+  for (auto& [id, session] : _sessions) {
+    if (!session->welcomed && !session->closing && now - session->ConnectedAt() > limit)
+      Close(*session, DisconnectReason::HelloTimeout, "no hello in time");
+  }
+  PublishStats();
+}
+
+void RealtimeServer::PublishStats() {
+  RealtimeServerStats stats = _loopStats;
+  stats.messagesOut = _counters.messagesOut;
+  stats.packetsOut = _counters.packetsOut;
+  stats.bytesOut = _counters.bytesOut;
+  stats.users = _welcomed;
+  stats.rooms = static_cast<int>(_rooms.Count());
+  std::lock_guard lock(_statsMutex);
+  _stats = stats;
+}
+
+}  // namespace realtime

@@ -1,0 +1,92 @@
+#pragma once
+// RealtimeServer: the room service on ENet, one event-loop thread; embeddable (the game runs one in-process).
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "realtime/server/RoomDirectory.h"
+#include "realtime/server/Session.h"
+
+typedef struct _ENetHost ENetHost;
+
+namespace realtime {
+
+struct RealtimeServerOptions {
+  std::string host = "127.0.0.1";
+  uint16_t port = 0;                // 0 picks a free port; read it back with Port()
+  int maxCcu = 2000;                // connected users at once; one more is refused with MaxCcuReached
+  uint32_t peerTimeoutMs = 10000;   // a peer that stops answering keep-alives for this long is dropped
+  uint32_t helloTimeoutMs = 5000;   // a peer that connects but never introduces itself is dropped
+  uint32_t serviceWaitMs = 5;       // longest wait for network input per loop turn
+};
+
+struct RealtimeServerStats {
+  uint64_t messagesIn = 0;
+  uint64_t messagesOut = 0;
+  uint64_t packetsOut = 0;
+  uint64_t bytesOut = 0;
+  uint64_t bytesIn = 0;
+  int users = 0;
+  int rooms = 0;
+  uint64_t faults = 0;  // connections closed for a malformed or forged message
+};
+
+class RealtimeServer {
+ public:
+  // The most users one process can hold (ENet's peer limit less a margin for refusals).
+  static constexpr int kMaxCcuLimit = 4000;
+
+  explicit RealtimeServer(RealtimeServerOptions options);
+  ~RealtimeServer();
+  RealtimeServer(const RealtimeServer&) = delete;
+  RealtimeServer& operator=(const RealtimeServer&) = delete;
+
+  // Binds and starts the loop thread. False with a readable reason when the address cannot be used.
+  bool Start(std::string* error);
+  uint16_t Port() const { return _port; }
+  const std::string& Host() const { return _options.host; }
+  // Disconnects everyone and joins the loop thread; safe to call twice.
+  void Stop();
+
+  RealtimeServerStats Stats() const;
+
+ private:
+  void Loop();
+  void OnConnect(ENetPeer* peer);
+  void OnReceive(ENetPeer* peer, uint8_t channel, const char* data, size_t size);
+  void OnDisconnect(ENetPeer* peer);
+  bool HandleMessage(Session& s, const Message& m, std::string* fault);
+  bool OnHello(Session& s, const Message& m, std::string* fault);
+  bool OnJoinRandom(Session& s, const Message& m, std::string* fault);
+  bool OnCreateRoom(Session& s, const Message& m, std::string* fault);
+  bool OnJoinRoom(Session& s, const Message& m, std::string* fault);
+  void EnterRoom(Session& s, Room* room);
+  void LeaveRoom(Session& s);
+  void Close(Session& s, DisconnectReason reason, const std::string& why);
+  void Housekeeping();
+  void PublishStats();
+
+  RealtimeServerOptions _options;
+  ENetHost* _host = nullptr;
+  uint16_t _port = 0;
+  std::thread _thread;
+  std::atomic<bool> _running{false};
+
+  // Owned by the loop thread.
+  std::unordered_map<uint32_t, std::unique_ptr<Session>> _sessions;
+  RoomDirectory _rooms;
+  uint32_t _nextSessionId = 1;
+  int _welcomed = 0;
+  SessionCounters _counters;
+  RealtimeServerStats _loopStats;
+
+  mutable std::mutex _statsMutex;
+  RealtimeServerStats _stats;
+};
+
+}  // namespace realtime

@@ -1,0 +1,105 @@
+#pragma once
+// Room: the players, properties and networked objects of one room, and the rules of every in-room operation.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "realtime/protocol/Message.h"
+#include "realtime/server/Session.h"
+
+namespace realtime {
+
+struct RoomOptions {
+  int32_t maxPlayers = 0;  // 0: no limit beyond kMaxPlayersPerRoom
+  bool open = true;
+  bool visible = true;
+  Properties properties;
+  std::vector<std::string> lobbyKeys;  // the only keys random matchmaking filters on
+};
+
+class Room {
+ public:
+  Room(std::string name, std::string version, RoomOptions options, uint64_t serial);
+
+  const std::string& Name() const { return _name; }
+  const std::string& Version() const { return _version; }
+  uint64_t Serial() const { return _serial; }
+  bool Empty() const { return _players.empty(); }
+  size_t PlayerCount() const { return _players.size(); }
+  int32_t Master() const { return _master; }
+
+  bool IsFull() const;
+  bool IsOpen() const { return _options.open; }
+  // Open, visible, not full, the exact room size (0 takes any) and every expected property equal in kind and value
+  // to a lobby-visible room property.
+  bool MatchesRandom(const Properties& expected, int32_t maxPlayers) const;
+
+  // Adds the session as a new actor and sends it the join reply, then every live object with its last state.
+  void Join(Session& session);
+  // Removes the session's actor; the others learn the new master before the departure.
+  void Leave(Session& session);
+
+  // An in-room operation. Returns false with a reason when the message is malformed or forged; the caller then
+  // closes that connection. Permission refusals return true after telling the sender.
+  bool Handle(Session& session, const Message& message, std::string* fault);
+
+ private:
+  struct Player {
+    Session* session = nullptr;
+    std::string nickname;
+    Properties properties;
+  };
+  struct NetObject {
+    int32_t viewId = 0;
+    std::string templateName;
+    Vector3 position;
+    Rotation rotation;
+    Value data;
+    int32_t creator = 0;
+    int32_t owner = 0;
+    bool hasState = false;
+    Value state;
+  };
+  struct ViewIdGrant {
+    std::deque<std::pair<int32_t, int32_t>> blocks;  // [first, end) in ascending order
+    int32_t next = 0;                                // ids below this are used or skipped
+    int32_t Remaining() const;
+  };
+
+  bool OnSetRoomProperties(Session& s, const Message& m, std::string* fault);
+  bool OnSetPlayerProperties(Session& s, const Message& m, std::string* fault);
+  bool OnRaiseEvent(Session& s, const Message& m, std::string* fault);
+  bool OnInstantiate(Session& s, const Message& m, std::string* fault);
+  bool OnDestroy(Session& s, const Message& m, std::string* fault);
+  bool OnTransfer(Session& s, const Message& m, std::string* fault);
+  bool OnState(Session& s, const Message& m, std::string* fault);
+
+  bool Controls(int32_t actor, const NetObject& object) const;
+  NetObject* FindObject(int32_t viewId);
+  bool GrantBlock(int32_t actor);
+  bool TakeViewId(int32_t actor, int32_t viewId);
+  void Refuse(Session& s, Op op, int32_t subject, const std::string& why);
+  void SendToOthers(int32_t except, uint8_t channel, const Message& message);
+  void SendToAll(uint8_t channel, const Message& message);
+  Value PlayerListValue() const;
+
+  std::string _name;
+  std::string _version;
+  RoomOptions _options;
+  uint64_t _serial;
+  std::map<int32_t, Player> _players;  // by actor number: begin() is the lowest
+  int32_t _nextActor = 1;
+  int32_t _master = 0;
+  int32_t _nextViewId = 1;  // 0 is never issued
+  std::unordered_map<int32_t, ViewIdGrant> _grants;
+  std::map<uint64_t, NetObject> _objects;  // in creation order
+  std::unordered_map<int32_t, uint64_t> _objectIndex;
+  uint64_t _nextObjectSeq = 0;
+};
+
+}  // namespace realtime
