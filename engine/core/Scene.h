@@ -1,0 +1,71 @@
+#pragma once
+// Scene: a set of root objects loaded and unloaded together, with the injector used for its new components.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Injector.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return _name; }
+  // Position in content/scenes/index.json (or registration order); -1 for scenes that are not listed.
+  int BuildIndex() const { return _buildIndex; }
+  // False once unloading has begun.
+  bool IsLoaded() const { return _loaded; }
+  bool IsPersistent() const { return _persistent; }
+
+  // Root objects that are not destroyed, in creation order.
+  std::vector<GameObject*> RootObjects() const;
+  // A root object by name, or an object by path whose first part names the root ("Canvas/Panel").
+  GameObject* Find(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (GameObject* root : RootObjects()) {
+      if (auto* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> result;
+    for (GameObject* root : RootObjects()) {
+      auto found = root->GetComponentsInChildren<T>(includeInactive);
+      result.insert(result.end(), found.begin(), found.end());
+    }
+    return result;
+  }
+
+  void SetInjector(Injector injector) { _injector = std::move(injector); }
+  const Injector& GetInjector() const { return _injector; }
+
+  // The scene document it was loaded from (null for scenes made in code); other layers read their own
+  // top-level members here.
+  const nlohmann::json& Document() const { return _document; }
+
+ private:
+  friend class World;
+  friend class SceneManager;
+  friend class Transform;
+
+  std::string _name;
+  int _buildIndex;
+  bool _loaded = true;
+  bool _persistent = false;
+  std::vector<GameObject*> _roots;
+  Injector _injector;
+  nlohmann::json _document;
+};
+
+}  // namespace engine
