@@ -1,0 +1,635 @@
+#include "backend/storage/SqliteStorage.h"
+
+#include "backend/storage/SqliteConnection.h"
+#include "engine/log/Log.h"
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include <set>
+
+namespace backend {
+namespace {
+
+using nlohmann::json;
+
+// Each entry moves the schema one version up; the index is the version it produces minus one.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE players (
+  player_id TEXT PRIMARY KEY,
+  custom_id TEXT NOT NULL UNIQUE,
+  display_name TEXT,
+  name_key TEXT UNIQUE,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE sessions (
+  ticket_hash BLOB PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(player_id),
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX sessions_expiry ON sessions(expires_at);
+CREATE TABLE user_data (
+  player_id TEXT NOT NULL REFERENCES players(player_id),
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY (player_id, key)
+) WITHOUT ROWID;
+CREATE TABLE currencies (code TEXT PRIMARY KEY, initial INTEGER NOT NULL);
+CREATE TABLE balances (
+  player_id TEXT NOT NULL REFERENCES players(player_id),
+  currency TEXT NOT NULL REFERENCES currencies(code),
+  balance INTEGER NOT NULL CHECK (balance >= 0),
+  PRIMARY KEY (player_id, currency)
+) WITHOUT ROWID;
+CREATE TABLE title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE catalogs (version TEXT PRIMARY KEY);
+CREATE TABLE catalog_items (
+  version TEXT NOT NULL REFERENCES catalogs(version),
+  position INTEGER NOT NULL,
+  item_id TEXT NOT NULL,
+  display_name TEXT NOT NULL,
+  prices TEXT NOT NULL,
+  bundle TEXT NOT NULL,
+  custom_data TEXT,
+  consumable INTEGER NOT NULL,
+  PRIMARY KEY (version, item_id)
+);
+CREATE TABLE statistics (
+  player_id TEXT NOT NULL REFERENCES players(player_id),
+  name TEXT NOT NULL,
+  value INTEGER NOT NULL,
+  reached INTEGER NOT NULL,
+  PRIMARY KEY (player_id, name)
+);
+CREATE INDEX statistics_rank ON statistics(name, value DESC, reached ASC);
+)sql",
+};
+constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
+static_assert(kMigrationCount == SqliteStorage::kSchemaVersion);
+
+// Short ids that read well on a leaderboard: no I, L, O or U to confuse with digits or each other.
+constexpr char kIdAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr size_t kIdLength = 8;
+
+std::string NewPlayerId() {
+  unsigned char bytes[kIdLength];
+  randombytes_buf(bytes, sizeof bytes);
+  std::string id;
+  for (unsigned char b : bytes) id += kIdAlphabet[b % 32];
+  return id;
+}
+
+ApiError Refused(int status, const char* code, std::string message) {
+  return ApiError{status, code, message};
+}
+
+std::vector<CurrencyAmount> AmountsFromText(const std::string& text) {
+  std::vector<CurrencyAmount> amounts;
+  for (const auto& entry : json::parse(text)) amounts.push_back(CurrencyAmount::FromJson(entry));
+  return amounts;
+}
+
+std::string AmountsToText(const std::vector<CurrencyAmount>& amounts) {
+  json array = json::array();
+  for (const auto& a : amounts) array.push_back(a.ToJson());
+  return array.dump();
+}
+
+std::optional<int64_t> CurrencyInitial(SqliteConnection& db, const std::string& code) {
+  auto q = db.Prepare("SELECT initial FROM currencies WHERE code = ?");
+  q.Bind(1, code);
+  if (!q.Step()) return std::nullopt;
+  return q.Int(0);
+}
+
+// A balance row appears the first time it is touched; until then the currency's starting balance holds.
+int64_t LockedBalance(SqliteConnection& db, const std::string& playerId, const std::string& code) {
+  auto ensure = db.Prepare(
+      "INSERT OR IGNORE INTO balances (player_id, currency, balance) SELECT ?, code, initial FROM currencies "
+      "WHERE code = ?");
+  ensure.Bind(1, playerId).Bind(2, code).Run();
+  auto q = db.Prepare("SELECT balance FROM balances WHERE player_id = ? AND currency = ?");
+  q.Bind(1, playerId).Bind(2, code);
+  if (!q.Step()) throw SqliteError("balance row missing for " + code, SQLITE_ERROR);
+  return q.Int(0);
+}
+
+void StoreBalance(SqliteConnection& db, const std::string& playerId, const std::string& code,
+                  int64_t balance) {
+  auto q = db.Prepare("UPDATE balances SET balance = ? WHERE player_id = ? AND currency = ?");
+  q.Bind(1, balance).Bind(2, playerId).Bind(3, code).Run();
+}
+
+BalanceMap InventoryOf(SqliteConnection& db, const std::string& playerId) {
+  auto q = db.Prepare(
+      "SELECT c.code, COALESCE(b.balance, c.initial) FROM currencies c LEFT JOIN balances b "
+      "ON b.currency = c.code AND b.player_id = ? ORDER BY c.code");
+  q.Bind(1, playerId);
+  BalanceMap balances;
+  while (q.Step()) balances[q.Text(0)] = q.Int(1);
+  return balances;
+}
+
+void Migrate(SqliteConnection& db, bool* created) {
+  db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  int64_t version = 0;
+  {
+    auto q = db.Prepare("SELECT version FROM schema_version");
+    if (q.Step()) version = q.Int(0);
+  }
+  if (version > SqliteStorage::kSchemaVersion) {
+    throw SqliteError(fmt::format("database schema version {} is newer than this program knows ({})", version,
+                                  SqliteStorage::kSchemaVersion),
+                      SQLITE_ERROR);
+  }
+  *created = version == 0;
+  for (int64_t v = version; v < SqliteStorage::kSchemaVersion; ++v) {
+    Transaction txn(db);
+    db.Exec(kMigrations[v]);
+    db.Exec("DELETE FROM schema_version");
+    db.Prepare("INSERT INTO schema_version (version) VALUES (?)").Bind(1, v + 1).Run();
+    txn.Commit();
+  }
+}
+
+}  // namespace
+
+// Borrows one reader connection for the length of a read.
+class SqliteStorage::ReaderLease {
+ public:
+  explicit ReaderLease(SqliteStorage& storage) : _storage(storage) {
+    std::unique_lock lock(_storage._readMutex);
+    _storage._readAvailable.wait(lock, [&] { return !_storage._idleReaders.empty(); });
+    _connection = std::move(_storage._idleReaders.back());
+    _storage._idleReaders.pop_back();
+  }
+  ~ReaderLease() {
+    {
+      std::lock_guard lock(_storage._readMutex);
+      _storage._idleReaders.push_back(std::move(_connection));
+    }
+    _storage._readAvailable.notify_one();
+  }
+  ReaderLease(const ReaderLease&) = delete;
+  ReaderLease& operator=(const ReaderLease&) = delete;
+  SqliteConnection& Connection() { return *_connection; }
+
+ private:
+  SqliteStorage& _storage;
+  std::unique_ptr<SqliteConnection> _connection;
+};
+
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options, std::string* error) {
+  if (sodium_init() < 0) {
+    *error = "libsodium could not be initialised";
+    return nullptr;
+  }
+  std::unique_ptr<SqliteStorage> storage(new SqliteStorage());
+  try {
+    storage->_writer = std::make_unique<SqliteConnection>(options.path, true);
+    SqliteConnection& db = *storage->_writer;
+    std::string mode = [&] {
+      auto q = db.Prepare("PRAGMA journal_mode=WAL");
+      q.Step();
+      return q.Text(0);
+    }();
+    if (mode != "wal")
+      throw SqliteError("cannot switch the database to WAL mode (got " + mode + ")", SQLITE_ERROR);
+    db.Exec(options.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    db.Exec("PRAGMA foreign_keys=ON");
+    Migrate(db, &storage->_created);
+    {
+      auto q = db.Prepare("SELECT COALESCE(MAX(reached), 0) FROM statistics");
+      q.Step();
+      storage->_statisticSequence = q.Int(0);
+    }
+    for (int i = 0; i < std::max(1, options.readers); ++i) {
+      auto reader = std::make_unique<SqliteConnection>(options.path, false);
+      reader->Exec("PRAGMA query_only=1");
+      storage->_idleReaders.push_back(std::move(reader));
+    }
+  } catch (const SqliteError& e) {
+    *error = e.what();
+    return nullptr;
+  }
+  return storage;
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
+template <typename T, typename F>
+Result<T> SqliteStorage::Write(const char* what, F&& body) {
+  std::lock_guard lock(_writeMutex);
+  try {
+    return body(*_writer);
+  } catch (const std::exception& e) {
+    engine::log::Error("SqliteStorage: {} failed: {}", what, e.what());
+    return InternalError(fmt::format("{} failed in storage", what));
+  }
+}
+
+template <typename T, typename F>
+Result<T> SqliteStorage::Read(const char* what, F&& body) {
+  ReaderLease lease(*this);
+  try {
+    return body(lease.Connection());
+  } catch (const std::exception& e) {
+    engine::log::Error("SqliteStorage: {} failed: {}", what, e.what());
+    return InternalError(fmt::format("{} failed in storage", what));
+  }
+}
+
+Result<LoginOutcome> SqliteStorage::LoginCustom(const std::string& customId, bool create,
+                                                const std::string& ticketHash, int64_t now,
+                                                int64_t expiresAt) {
+  return Write<LoginOutcome>("login", [&](SqliteConnection& db) -> Result<LoginOutcome> {
+    Transaction txn(db);
+    LoginOutcome outcome;
+    auto find = db.Prepare("SELECT player_id FROM players WHERE custom_id = ?");
+    find.Bind(1, customId);
+    if (find.Step()) {
+      outcome.player_id = find.Text(0);
+    } else if (!create) {
+      return Refused(404, "account_not_found", "no account has this custom id; log in with create_account");
+    } else {
+      outcome.newly_created = true;
+      for (int attempt = 0; outcome.player_id.empty(); ++attempt) {
+        std::string id = NewPlayerId();
+        auto taken = db.Prepare("SELECT 1 FROM players WHERE player_id = ?");
+        taken.Bind(1, id);
+        if (!taken.Step()) outcome.player_id = id;
+        if (attempt > 100) throw SqliteError("could not find a free player id", SQLITE_ERROR);
+      }
+      db.Prepare("INSERT INTO players (player_id, custom_id, created_at) VALUES (?, ?, ?)")
+          .Bind(1, outcome.player_id)
+          .Bind(2, customId)
+          .Bind(3, now)
+          .Run();
+      db.Prepare(
+            "INSERT INTO balances (player_id, currency, balance) SELECT ?, code, initial FROM currencies")
+          .Bind(1, outcome.player_id)
+          .Run();
+    }
+    db.Prepare("DELETE FROM sessions WHERE expires_at <= ?").Bind(1, now).Run();
+    db.Prepare("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)")
+        .BindBlob(1, ticketHash.data(), ticketHash.size())
+        .Bind(2, outcome.player_id)
+        .Bind(3, expiresAt)
+        .Run();
+    txn.Commit();
+    return outcome;
+  });
+}
+
+Result<std::string> SqliteStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
+  return Read<std::string>("session check", [&](SqliteConnection& db) -> Result<std::string> {
+    auto q = db.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?");
+    q.BindBlob(1, ticketHash.data(), ticketHash.size());
+    if (!q.Step()) return Refused(401, "invalid_session", "the session ticket is not known; log in again");
+    if (q.Int(1) <= now)
+      return Refused(401, "session_expired", "the session ticket has expired; log in again");
+    return q.Text(0);
+  });
+}
+
+Result<Profile> SqliteStorage::GetProfile(const std::string& playerId) {
+  return Read<Profile>("profile read", [&](SqliteConnection& db) -> Result<Profile> {
+    auto q = db.Prepare("SELECT COALESCE(display_name, '') FROM players WHERE player_id = ?");
+    q.Bind(1, playerId);
+    if (!q.Step()) return Refused(404, "account_not_found", "the account no longer exists");
+    return Profile{playerId, q.Text(0)};
+  });
+}
+
+Result<Done> SqliteStorage::SetDisplayName(const std::string& playerId, const std::string& name,
+                                           const std::string& nameKey) {
+  return Write<Done>("display name update", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    auto taken = db.Prepare("SELECT 1 FROM players WHERE name_key = ? AND player_id <> ?");
+    taken.Bind(1, nameKey).Bind(2, playerId);
+    if (taken.Step())
+      return Refused(409, "display_name_taken", "another player already uses this display name");
+    db.Prepare("UPDATE players SET display_name = ?, name_key = ? WHERE player_id = ?")
+        .Bind(1, name)
+        .Bind(2, nameKey)
+        .Bind(3, playerId)
+        .Run();
+    txn.Commit();
+    return Done{};
+  });
+}
+
+Result<StringMap> SqliteStorage::GetUserData(const std::string& playerId,
+                                             const std::vector<std::string>& keys) {
+  return Read<StringMap>("user data read", [&](SqliteConnection& db) -> Result<StringMap> {
+    StringMap data;
+    for (const auto& key : keys) {
+      auto q = db.Prepare("SELECT value FROM user_data WHERE player_id = ? AND key = ?");
+      q.Bind(1, playerId).Bind(2, key);
+      if (q.Step()) data[key] = q.Text(0);
+    }
+    return data;
+  });
+}
+
+Result<Done> SqliteStorage::SetUserData(const std::string& playerId, const StringMap& data) {
+  return Write<Done>("user data write", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    for (const auto& [key, value] : data) {
+      db.Prepare(
+            "INSERT INTO user_data (player_id, key, value) VALUES (?, ?, ?) "
+            "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value")
+          .Bind(1, playerId)
+          .Bind(2, key)
+          .Bind(3, value)
+          .Run();
+    }
+    txn.Commit();
+    return Done{};
+  });
+}
+
+Result<BalanceMap> SqliteStorage::GetInventory(const std::string& playerId) {
+  return Read<BalanceMap>("inventory read", [&](SqliteConnection& db) -> Result<BalanceMap> {
+    return InventoryOf(db, playerId);
+  });
+}
+
+Result<int64_t> SqliteStorage::ChangeCurrency(const std::string& playerId, const std::string& currency,
+                                              int64_t amount, bool subtract) {
+  return Write<int64_t>("currency change", [&](SqliteConnection& db) -> Result<int64_t> {
+    Transaction txn(db);
+    if (!CurrencyInitial(db, currency)) {
+      return Refused(400, "unknown_currency",
+                     fmt::format("field 'currency': '{}' is not a defined currency", currency));
+    }
+    int64_t balance = LockedBalance(db, playerId, currency);
+    int64_t next = subtract ? balance - amount : balance + amount;
+    if (next < 0) {
+      return Refused(409, "insufficient_funds",
+                     fmt::format("balance of {} is {}, cannot subtract {}", currency, balance, amount));
+    }
+    if (next > kMaxAmount) {
+      return Refused(409, "balance_limit",
+                     fmt::format("balance of {} cannot exceed {}", currency, kMaxAmount));
+    }
+    StoreBalance(db, playerId, currency, next);
+    txn.Commit();
+    return next;
+  });
+}
+
+Result<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId, const PurchaseRequest& request) {
+  return Write<PurchaseReply>("purchase", [&](SqliteConnection& db) -> Result<PurchaseReply> {
+    Transaction txn(db);
+    auto item = db.Prepare("SELECT prices, bundle FROM catalog_items WHERE version = ? AND item_id = ?");
+    item.Bind(1, request.catalog_version).Bind(2, request.item_id);
+    if (!item.Step()) {
+      return Refused(
+          404, "item_not_found",
+          fmt::format("catalogue '{}' has no item '{}'", request.catalog_version, request.item_id));
+    }
+    auto prices = AmountsFromText(item.Text(0));
+    auto bundle = AmountsFromText(item.Text(1));
+    const CurrencyAmount* price = nullptr;
+    for (const auto& p : prices) {
+      if (p.currency == request.currency) price = &p;
+    }
+    if (!price || price->amount != request.price) {
+      return Refused(
+          409, "price_mismatch",
+          fmt::format("item '{}' does not cost {} {}", request.item_id, request.price, request.currency));
+    }
+    int64_t balance = LockedBalance(db, playerId, request.currency);
+    if (balance < request.price) {
+      return Refused(
+          409, "insufficient_funds",
+          fmt::format("balance of {} is {}, the item costs {}", request.currency, balance, request.price));
+    }
+    StoreBalance(db, playerId, request.currency, balance - request.price);
+    for (const auto& grant : bundle) {
+      int64_t next = LockedBalance(db, playerId, grant.currency) + grant.amount;
+      if (next > kMaxAmount) {
+        return Refused(409, "balance_limit",
+                       fmt::format("balance of {} cannot exceed {}", grant.currency, kMaxAmount));
+      }
+      StoreBalance(db, playerId, grant.currency, next);
+    }
+    PurchaseReply reply{bundle, InventoryOf(db, playerId)};
+    txn.Commit();
+    return reply;
+  });
+}
+
+Result<StringMap> SqliteStorage::GetTitleData(const std::vector<std::string>& keys) {
+  return Read<StringMap>("title data read", [&](SqliteConnection& db) -> Result<StringMap> {
+    StringMap data;
+    for (const auto& key : keys) {
+      auto q = db.Prepare("SELECT value FROM title_data WHERE key = ?");
+      q.Bind(1, key);
+      if (q.Step()) data[key] = q.Text(0);
+    }
+    return data;
+  });
+}
+
+Result<std::vector<CatalogItem>> SqliteStorage::GetCatalog(const std::string& version) {
+  return Read<std::vector<CatalogItem>>(
+      "catalogue read", [&](SqliteConnection& db) -> Result<std::vector<CatalogItem>> {
+        auto known = db.Prepare("SELECT 1 FROM catalogs WHERE version = ?");
+        known.Bind(1, version);
+        if (!known.Step())
+          return Refused(404, "catalog_not_found", fmt::format("no catalogue has version '{}'", version));
+        auto q = db.Prepare(
+            "SELECT item_id, display_name, prices, bundle, custom_data, consumable FROM catalog_items "
+            "WHERE version = ? ORDER BY position");
+        q.Bind(1, version);
+        std::vector<CatalogItem> items;
+        while (q.Step()) {
+          CatalogItem item;
+          item.item_id = q.Text(0);
+          item.display_name = q.Text(1);
+          item.prices = AmountsFromText(q.Text(2));
+          item.bundle = AmountsFromText(q.Text(3));
+          if (!q.IsNull(4)) item.custom_data = q.Text(4);
+          item.consumable = q.Int(5) != 0;
+          items.push_back(std::move(item));
+        }
+        return items;
+      });
+}
+
+Result<Done> SqliteStorage::AddStatistics(const std::string& playerId,
+                                          const std::vector<StatisticValue>& values) {
+  return Write<Done>("statistics update", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    int64_t sequence = _statisticSequence;
+    for (const auto& stat : values) {
+      if (stat.value == 0) continue;  // an unchanged value keeps its place among equals
+      db.Prepare(
+            "INSERT INTO statistics (player_id, name, value, reached) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT (player_id, name) DO UPDATE SET value = value + excluded.value, reached = "
+            "excluded.reached")
+          .Bind(1, playerId)
+          .Bind(2, stat.name)
+          .Bind(3, stat.value)
+          .Bind(4, ++sequence)
+          .Run();
+    }
+    txn.Commit();
+    _statisticSequence = sequence;
+    return Done{};
+  });
+}
+
+Result<std::vector<LeaderboardEntry>> SqliteStorage::GetLeaderboard(const std::string& name, int64_t start,
+                                                                    int64_t max) {
+  return Read<std::vector<LeaderboardEntry>>(
+      "leaderboard read", [&](SqliteConnection& db) -> Result<std::vector<LeaderboardEntry>> {
+        auto q = db.Prepare(
+            "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
+            "JOIN players p ON p.player_id = s.player_id WHERE s.name = ? "
+            "ORDER BY s.value DESC, s.reached ASC LIMIT ? OFFSET ?");
+        q.Bind(1, name).Bind(2, max).Bind(3, start);
+        std::vector<LeaderboardEntry> entries;
+        while (q.Step()) {
+          entries.push_back({start + static_cast<int64_t>(entries.size()), q.Text(0), q.Text(1), q.Int(2)});
+        }
+        return entries;
+      });
+}
+
+std::optional<ApiError> SqliteStorage::PutTitleDataIn(SqliteConnection& db, const StringMap& data) {
+  for (const auto& [key, value] : data) {
+    if (key.empty() || key.size() > 256) return BadRequest("field 'data': keys must have 1 to 256 bytes");
+    db.Prepare(
+          "INSERT INTO title_data (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
+          "excluded.value")
+        .Bind(1, key)
+        .Bind(2, value)
+        .Run();
+  }
+  return std::nullopt;
+}
+
+std::optional<ApiError> SqliteStorage::PutCurrenciesIn(SqliteConnection& db, const CurrencyList& currencies) {
+  std::set<std::string> seen;
+  for (size_t i = 0; i < currencies.currencies.size(); ++i) {
+    const auto& c = currencies.currencies[i];
+    if (!IsValidCurrencyCode(c.code)) {
+      return BadRequest(fmt::format("field '[{}].code' must be 1 to 16 of A-Z, 0-9 and _", i));
+    }
+    if (!seen.insert(c.code).second)
+      return BadRequest(fmt::format("field '[{}].code' repeats '{}'", i, c.code));
+    db.Prepare(
+          "INSERT INTO currencies (code, initial) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET initial = "
+          "excluded.initial")
+        .Bind(1, c.code)
+        .Bind(2, c.initial)
+        .Run();
+  }
+  return std::nullopt;
+}
+
+std::optional<ApiError> SqliteStorage::PutCatalogIn(SqliteConnection& db, const Catalog& catalog) {
+  if (catalog.version.empty() || catalog.version.size() > 64) {
+    return BadRequest("field 'version' must have 1 to 64 bytes");
+  }
+  std::set<std::string> ids;
+  for (size_t i = 0; i < catalog.items.size(); ++i) {
+    const auto& item = catalog.items[i];
+    std::string path = fmt::format("items[{}]", i);
+    if (item.item_id.empty() || item.item_id.size() > 128) {
+      return BadRequest(fmt::format("field '{}.item_id' must have 1 to 128 bytes", path));
+    }
+    if (!ids.insert(item.item_id).second) {
+      return BadRequest(fmt::format("field '{}.item_id' repeats '{}'", path, item.item_id));
+    }
+    // The game takes the first price and the first bundled currency of every item.
+    if (item.prices.empty())
+      return BadRequest(fmt::format("field '{}.prices' needs at least one price", path));
+    if (item.bundle.empty())
+      return BadRequest(fmt::format("field '{}.bundle' needs at least one currency", path));
+    for (const auto* list : {&item.prices, &item.bundle}) {
+      std::set<std::string> codes;
+      for (const auto& amount : *list) {
+        if (!CurrencyInitial(db, amount.currency)) {
+          return ApiError{400, "unknown_currency",
+                          fmt::format("field '{}': '{}' is not a defined currency", path, amount.currency)};
+        }
+        if (!codes.insert(amount.currency).second) {
+          return BadRequest(fmt::format("field '{}' names currency '{}' twice", path, amount.currency));
+        }
+      }
+    }
+  }
+  db.Prepare("DELETE FROM catalog_items WHERE version = ?").Bind(1, catalog.version).Run();
+  db.Prepare("INSERT OR IGNORE INTO catalogs (version) VALUES (?)").Bind(1, catalog.version).Run();
+  for (size_t i = 0; i < catalog.items.size(); ++i) {
+    const auto& item = catalog.items[i];
+    auto insert = db.Prepare(
+        "INSERT INTO catalog_items (version, position, item_id, display_name, prices, bundle, custom_data, "
+        "consumable) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.Bind(1, catalog.version)
+        .Bind(2, static_cast<int64_t>(i))
+        .Bind(3, item.item_id)
+        .Bind(4, item.display_name)
+        .Bind(5, AmountsToText(item.prices))
+        .Bind(6, AmountsToText(item.bundle));
+    if (item.custom_data) {
+      insert.Bind(7, *item.custom_data);
+    } else {
+      insert.BindNull(7);
+    }
+    insert.Bind(8, static_cast<int64_t>(item.consumable ? 1 : 0)).Run();
+  }
+  return std::nullopt;
+}
+
+Result<Done> SqliteStorage::PutTitleData(const StringMap& data) {
+  return Write<Done>("title data upload", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    if (auto error = PutTitleDataIn(db, data)) return *error;
+    txn.Commit();
+    return Done{};
+  });
+}
+
+Result<Done> SqliteStorage::PutCatalog(const Catalog& catalog) {
+  return Write<Done>("catalogue upload", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    if (auto error = PutCatalogIn(db, catalog)) return *error;
+    txn.Commit();
+    return Done{};
+  });
+}
+
+Result<Done> SqliteStorage::PutCurrencies(const CurrencyList& currencies) {
+  return Write<Done>("currency upload", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    if (auto error = PutCurrenciesIn(db, currencies)) return *error;
+    txn.Commit();
+    return Done{};
+  });
+}
+
+Result<Done> SqliteStorage::ApplySeed(const SeedData& seed) {
+  return Write<Done>("seed", [&](SqliteConnection& db) -> Result<Done> {
+    Transaction txn(db);
+    // Errors name the seed file they come from.
+    auto from = [](const char* file, ApiError error) {
+      error.message = fmt::format("{}: {}", file, error.message);
+      return error;
+    };
+    if (auto error = PutCurrenciesIn(db, seed.currencies)) return from("currencies.json", *error);
+    if (auto error = PutTitleDataIn(db, seed.titleData)) return from("title-data.json", *error);
+    if (seed.catalog) {
+      if (auto error = PutCatalogIn(db, *seed.catalog)) return from("catalog.json", *error);
+    }
+    txn.Commit();
+    return Done{};
+  });
+}
+
+}  // namespace backend
