@@ -48,9 +48,10 @@ void ProtectedPrefs::LoadKey() {
     std::string bytes;
     std::string error;
     if (!AtomicFile::Read(KeyPath(), &bytes, &error)) {
-      SetAside(KeyPath(), error);
+      SetAside(KeyPath(), error, "made a new key");
     } else if (bytes.size() != _key.size()) {
-      SetAside(KeyPath(), "the key has " + std::to_string(bytes.size()) + " bytes instead of 32");
+      SetAside(KeyPath(), "the key has " + std::to_string(bytes.size()) + " bytes instead of 32",
+               "made a new key");
     } else {
       std::copy(bytes.begin(), bytes.end(), _key.begin());
       sodium_memzero(bytes.data(), bytes.size());
@@ -101,7 +102,8 @@ void ProtectedPrefs::Load() {
   sodium_memzero(plain.data(), plain.size());
 }
 
-void ProtectedPrefs::SetAside(const std::filesystem::path& path, const std::string& reason) {
+void ProtectedPrefs::SetAside(const std::filesystem::path& path, const std::string& reason,
+                              const char* outcome) {
   std::string error;
   const std::filesystem::path kept = AtomicFile::KeepAside(path, &error);
   if (kept.empty()) {
@@ -111,8 +113,8 @@ void ProtectedPrefs::SetAside(const std::filesystem::path& path, const std::stri
     _saveBlocker = "the unreadable " + path.string() + " could not be kept aside";
     return;
   }
-  log::Error("ProtectedPrefs: cannot open {}: {}; kept it as {} and started an empty store", path.string(),
-             reason, kept.string());
+  log::Error("ProtectedPrefs: cannot open {}: {}; kept it as {} and {}", path.string(), reason, kept.string(),
+             outcome);
 }
 
 bool ProtectedPrefs::Save(std::string* error) {

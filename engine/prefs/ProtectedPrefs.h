@@ -36,7 +36,8 @@ class ProtectedPrefs : public PrefsStore {
  private:
   void LoadKey();
   void Load();
-  void SetAside(const std::filesystem::path& path, const std::string& reason);
+  void SetAside(const std::filesystem::path& path, const std::string& reason,
+                const char* outcome = "started an empty store");
   bool Fail(const std::string& message, std::string* error) const;
 
   std::filesystem::path _folder;
