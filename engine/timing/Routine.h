@@ -10,6 +10,10 @@
 //   co_await OtherRoutine();              // nested: starts at once, this routine goes on as soon as it ends
 // An exception escaping a nested routine reaches the routine that awaits it; one escaping the outermost
 // routine is logged by the runner and ends that routine only.
+//
+// Write routines as functions or member functions. A coroutine lambda keeps its captures in the lambda
+// object, which is gone after the statement that called it; wrap such a lambda in MakeRoutine, which keeps
+// it alive as long as the routine.
 
 #include "engine/timing/AsyncOperation.h"
 
@@ -160,6 +164,13 @@ inline Routine::WaitAwaiter WaitUntil(std::function<bool()> condition) {
 
 inline Routine::WaitAwaiter WaitFor(AsyncOperationPtr operation) {
   return routine_detail::MakeWait(Routine::Wait::Kind::Operation, 0.0, {}, std::move(operation));
+}
+
+// Runs `body()` (a callable returning a Routine, typically a capturing lambda) with the callable kept in
+// this routine's own frame, so its captures outlive the statement that made it.
+template <typename Body>
+Routine MakeRoutine(Body body) {
+  co_await body();
 }
 
 }  // namespace engine

@@ -75,9 +75,9 @@ void RoutineRunner::Tick(float dt, float unscaledDt) {
   // Routines started during this Tick sit past `count` and wait for the next one.
   const std::size_t count = _entries.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Entry& entry = _entries[i];
+    const Entry& entry = _entries[i];
     if (!Live(entry) || entry.firstTick > _tick) continue;
-    if (!WaitIsOver(entry, dt, unscaledDt)) continue;
+    if (!WaitIsOver(i, dt, unscaledDt)) continue;
     Resume(i);
   }
   --_ticking;
@@ -102,8 +102,10 @@ bool RoutineRunner::Busy() const {
   return _ticking > 0 || _running > 0;
 }
 
-bool RoutineRunner::WaitIsOver(Entry& entry, float dt, float unscaledDt) {
-  Routine::Wait& wait = entry.routine._handle.promise().chain->wait;
+bool RoutineRunner::WaitIsOver(std::size_t index, float dt, float unscaledDt) {
+  // The wait lives in the coroutine frame, which stays put; the entry may move if the condition starts
+  // a routine, so it is looked up again by index.
+  Routine::Wait& wait = _entries[index].routine._handle.promise().chain->wait;
   using Kind = Routine::Wait::Kind;
   switch (wait.kind) {
     case Kind::None:
@@ -121,6 +123,7 @@ bool RoutineRunner::WaitIsOver(Entry& entry, float dt, float unscaledDt) {
       try {
         return !wait.condition || wait.condition();
       } catch (...) {
+        Entry& entry = _entries[index];
         log::Error("RoutineRunner: routine {} failed: {}", entry.id, Describe(std::current_exception()));
         entry.stopped = true;
         return false;

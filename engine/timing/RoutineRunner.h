@@ -55,7 +55,7 @@ class RoutineRunner {
 
   bool Live(const Entry& entry) const;
   bool Busy() const;
-  bool WaitIsOver(Entry& entry, float dt, float unscaledDt);
+  bool WaitIsOver(std::size_t index, float dt, float unscaledDt);
   // Resumes one entry's chain; returns false when the routine ended, failed or was stopped meanwhile.
   bool Resume(std::size_t index);
   void Sweep();

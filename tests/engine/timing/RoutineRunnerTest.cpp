@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -272,4 +273,42 @@ TEST(RoutineRunner, DestroyingTheRunnerDestroysSuspendedFrames) {
     runner.Start(HoldForever(&trace, std::move(alive)));
   }
   EXPECT_TRUE(watch.expired());
+}
+
+TEST(RoutineRunner, MakeRoutineKeepsLambdaCapturesAlive) {
+  RoutineRunner runner;
+  Trace trace;
+  {
+    std::string name = "captured";
+    runner.Start(engine::MakeRoutine([name, &trace]() -> Routine {
+      co_await engine::NextFrame();
+      trace.push_back(name);
+    }));
+  }
+  runner.Tick(kFrame, kFrame);
+  EXPECT_EQ(trace, Trace{"captured"});
+}
+
+TEST(RoutineRunner, FailingConditionEndsItsRoutineEvenWhenItStartedOthers) {
+  LogCapture capture;
+  RoutineRunner runner;
+  Trace trace;
+  // Starting routines from the condition grows the runner's list while it is being checked.
+  const auto id = runner.Start(engine::MakeRoutine([&]() -> Routine {
+    co_await engine::WaitUntil([&]() -> bool {
+      if (trace.empty()) return false;
+      for (int i = 0; i < 32; ++i) runner.Start(HoldForever(&trace, nullptr));
+      throw std::runtime_error("bad condition");
+    });
+    trace.push_back("never");
+  }));
+  trace.push_back("go");
+  runner.Tick(kFrame, kFrame);
+  EXPECT_EQ(
+      capture.Count(Level::Error, "RoutineRunner: routine " + std::to_string(id) + " failed: bad condition"),
+      1);
+  EXPECT_FALSE(runner.IsRunning(id));
+  EXPECT_EQ(runner.Count(), 32u);
+  runner.Tick(kFrame, kFrame);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "never"), 0);
 }
