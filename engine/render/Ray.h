@@ -1,0 +1,15 @@
+#pragma once
+// Ray: an origin and a unit direction in world space.
+
+#include "engine/core/Vec3.h"
+
+namespace engine {
+
+struct Ray {
+  Vec3 origin;
+  Vec3 direction{0, 0, 1};
+
+  Vec3 At(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace engine

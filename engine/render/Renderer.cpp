@@ -1,0 +1,233 @@
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+namespace {
+
+const char* kSolidVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uNormal;
+out vec3 vNormal;
+void main() {
+  vNormal = mat3(uNormal) * aNormal;
+  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+})";
+
+const char* kSolidFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+out vec4 outColor;
+void main() {
+  float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+  vec3 lit = uColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
+  outColor = vec4(lit, uColor.a);
+})";
+
+const char* kBillboardVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec3 uCenter;
+uniform vec2 uSize;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+void main() {
+  vec3 p = uCenter + uRight * (aCorner.x * uSize.x) + uUp * (aCorner.y * uSize.y);
+  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+  gl_Position = uViewProj * vec4(p, 1.0);
+})";
+
+const char* kBillboardFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+out vec4 outColor;
+void main() { outColor = texture(uTexture, vUv) * uColor; })";
+
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace
+
+Renderer::Renderer(Window& window, const RendererOptions& options)
+    : _window(window), _options(options), _textures(options.contentRoot) {}
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions& options,
+                                           std::string& error) {
+  std::unique_ptr<Renderer> renderer(new Renderer(window, options));
+  if (!renderer->Init(error)) return nullptr;
+  return renderer;
+}
+
+bool Renderer::Init(std::string& error) {
+  if (!_solidShader.Build(kSolidVertex, kSolidFragment, error)) return false;
+  if (!_billboardShader.Build(kBillboardVertex, kBillboardFragment, error)) return false;
+  for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Plane}) {
+    _meshes.emplace(s, std::make_unique<GpuMesh>(MeshBuilder::Build(s)));
+  }
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &_quadVao);
+  glGenBuffers(1, &_quadVbo);
+  glBindVertexArray(_quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &_whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  _imgui = ImGuiLayer::Create(_options.fonts, error);
+  return _imgui != nullptr;
+}
+
+Renderer::~Renderer() {
+  _painter.reset();
+  _imgui.reset();
+  _meshes.clear();
+  if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
+  if (_quadVbo) glDeleteBuffers(1, &_quadVbo);
+  if (_quadVao) glDeleteVertexArrays(1, &_quadVao);
+}
+
+void Renderer::BeginFrame(Color clear, float dt) {
+  _width = _window.Width();
+  _height = _window.Height();
+  glViewport(0, 0, _width, _height);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  _imgui->NewFrame(_width, _height, dt);
+  _painter.emplace(_imgui->DrawList(), _imgui->Regular(), _imgui->Bold(), _textures);
+}
+
+void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solids) {
+  if (solids.empty()) return;
+  const float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
+  const Mat4 viewProj = camera.ViewProjection(aspect);
+  _solidShader.Use();
+  glUniformMatrix4fv(_solidShader.Uniform("uViewProj"), 1, GL_FALSE, viewProj.Data());
+  const Vec3 light = _light.direction.Normalized();
+  glUniform3f(_solidShader.Uniform("uLightDir"), light.x, light.y, light.z);
+  glUniform3f(_solidShader.Uniform("uLightColor"), _light.color.r, _light.color.g, _light.color.b);
+  glUniform1f(_solidShader.Uniform("uAmbient"), _light.ambient);
+  const int modelLoc = _solidShader.Uniform("uModel");
+  const int normalLoc = _solidShader.Uniform("uNormal");
+  const int colorLoc = _solidShader.Uniform("uColor");
+
+  // Opaque first; see-through solids afterwards, far to near, without writing depth.
+  std::vector<const SolidDraw*> clear;
+  auto draw = [&](const SolidDraw& s, Color c) {
+    glUniformMatrix4fv(modelLoc, 1, GL_FALSE, s.model.Data());
+    const Mat4 normal = s.model.InverseAffine().Transposed();
+    glUniformMatrix4fv(normalLoc, 1, GL_FALSE, normal.Data());
+    glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
+    _meshes.at(s.shape)->Draw();
+  };
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  for (const SolidDraw& s : solids) {
+    const Color c = Multiply(s.color, s.tint);
+    if (c.a <= 0.0f) continue;
+    if (c.a < 1.0f) {
+      clear.push_back(&s);
+      continue;
+    }
+    draw(s, c);
+  }
+  if (!clear.empty()) {
+    const Vec3 eye = camera.position;
+    std::sort(clear.begin(), clear.end(), [&](const SolidDraw* a, const SolidDraw* b) {
+      return (a->model.GetTranslation() - eye).SqrLength() > (b->model.GetTranslation() - eye).SqrLength();
+    });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const SolidDraw* s : clear) draw(*s, Multiply(s->color, s->tint));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::DrawBillboards(const Camera& camera, std::span<const BillboardDraw> billboards) {
+  if (billboards.empty()) return;
+  const float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
+  const Mat4 viewProj = camera.ViewProjection(aspect);
+  const Vec3 right = camera.Right(), up = camera.Up();
+  _billboardShader.Use();
+  glUniformMatrix4fv(_billboardShader.Uniform("uViewProj"), 1, GL_FALSE, viewProj.Data());
+  glUniform3f(_billboardShader.Uniform("uRight"), right.x, right.y, right.z);
+  glUniform3f(_billboardShader.Uniform("uUp"), up.x, up.y, up.z);
+  glUniform1i(_billboardShader.Uniform("uTexture"), 0);
+  const int centreLoc = _billboardShader.Uniform("uCenter");
+  const int sizeLoc = _billboardShader.Uniform("uSize");
+  const int colorLoc = _billboardShader.Uniform("uColor");
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(_quadVao);
+  for (const BillboardDraw& b : billboards) {
+    const Texture* texture = b.texture.empty() ? nullptr : _textures.Get(b.texture);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->Id() : _whiteTexture);
+    glUniform3f(centreLoc, b.position.x, b.position.y, b.position.z);
+    glUniform2f(sizeLoc, b.size.x, b.size.y);
+    glUniform4f(colorLoc, b.color.r, b.color.g, b.color.b, b.color.a);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+UiPainter& Renderer::Ui() {
+  return *_painter;
+}
+
+void Renderer::EndFrame() {
+  glDisable(GL_DEPTH_TEST);
+  _imgui->Render();
+  _painter.reset();
+}
+
+Image Renderer::ReadFrame() const {
+  Image image(_width, _height);
+  if (image.Empty()) return image;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(_width) * _height * 4);
+  glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const std::size_t stride = static_cast<std::size_t>(_width) * 4;
+  for (int y = 0; y < _height; ++y) {  // GL's first row is the bottom one
+    std::memcpy(image.Data() + static_cast<std::size_t>(y) * stride,
+                rows.data() + static_cast<std::size_t>(_height - 1 - y) * stride, stride);
+  }
+  return image;
+}
+
+}  // namespace engine
