@@ -1,5 +1,6 @@
 #include "engine/di/Container.h"
 
+#include "engine/di/InjectableTypes.h"
 #include "engine/log/Log.h"
 
 namespace engine::di {
@@ -7,6 +8,19 @@ namespace engine::di {
 Container::Container(Container* parent) : _parent(parent) {}
 
 Container::~Container() { End(); }
+
+Injector Container::ComponentInjector() { return MakeInjector(*this); }
+
+GameObject* Container::InstantiateTemplate(std::string_view path, InstantiateOptions options) {
+  World* world = GetWorld();
+  if (!world) {
+    log::Error("Container: no world to create {} in", path);
+    return nullptr;
+  }
+  Injector injector = ComponentInjector();
+  options.injectorOverride = &injector;
+  return world->Instantiate(path, options);
+}
 
 void Container::AddKey(std::type_index type, Key key) { _keys.insert_or_assign(type, std::move(key)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Container: shared-instance bindings by type, injection through Construct(), child containers.
 
+#include "engine/core/World.h"
 #include "engine/di/Lifecycle.h"
 #include "engine/di/TypeName.h"
 
@@ -33,6 +34,15 @@ class Container {
 
   Container* Parent() const { return _parent; }
 
+  // The world whose objects this container creates; children inherit it.
+  void SetWorld(World* world) { _world = world; }
+  World* GetWorld() const { return _world ? _world : (_parent ? _parent->GetWorld() : nullptr); }
+  // An injector resolving from this container, for objects it creates.
+  Injector ComponentInjector();
+  // A scene object from the template at `path`, its components injected from this container; nullptr when
+  // the template is missing (not logged: the caller names its context).
+  GameObject* InstantiateTemplate(std::string_view path, InstantiateOptions options = {});
+
   // One shared instance of T, created on first request, registered under T and each of As.
   template <typename T, typename... As>
   void BindSingle() {
@@ -59,6 +69,19 @@ class Container {
   template <typename T, typename... As>
   void BindFactory(std::function<std::shared_ptr<T>(Container&)> factory) {
     AddProvider<T, T, As...>(MakeProvider<T>(std::move(factory)));
+  }
+
+  // One shared T created on first request as a component on a new scene object of its own, which survives
+  // scene changes.
+  template <typename T, typename... As>
+  void BindComponentOnNewObject(std::string objectName) {
+    BindFactory<T, As...>([objectName](Container& c) {
+      World* world = c.GetWorld();
+      if (!world) throw ResolveError("Container: " + TypeName<T>() + " needs a world to live in");
+      GameObject& object = world->CreateObject(objectName, &world->PersistentScene());
+      T& component = object.AddComponent<T>();
+      return std::shared_ptr<T>(&component, [](T*) {});  // the world owns the component
+    });
   }
 
   // Whether T resolves here or in a parent.
@@ -193,6 +216,7 @@ class Container {
   void RunStart(Provider& provider);
 
   Container* _parent;
+  World* _world = nullptr;
   std::unordered_map<std::type_index, Key> _keys;
   std::vector<std::shared_ptr<Provider>> _providers;  // binding order; kept after unbinding so earlier users stay valid
   std::vector<std::shared_ptr<Provider>> _created;    // creation order, for the stop operations

@@ -14,9 +14,7 @@ std::string ReadableTypeName(std::type_index type) {
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Drop the outermost namespace ("game::", "engine::") but keep nesting such as CoreSignal::LoadSceneSignal.
   auto first = name.find("::");
-  if (first != std::string::npos && name.find('<') > first && name.find("::", first + 2) != std::string::npos) {
-    name.erase(0, first + 2);
-  }
+  if (first != std::string::npos && name.find('<') > first) name.erase(0, first + 2);
   return name;
 }
 

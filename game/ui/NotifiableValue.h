@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -67,10 +68,23 @@ class NotifiableValue {
     _value = std::move(v);
     auto state = _state;  // a handler may destroy the value's owner
     T now = *_value;
-    auto change = state->change;  // handlers may subscribe or unsubscribe while being called
-    for (auto& [id, handler] : change) handler();
-    auto changeType = state->changeType;
-    for (auto& [id, handler] : changeType) handler(now);
+    // Handlers may subscribe or unsubscribe while being called; one removed meanwhile is skipped.
+    for (int id : Ids(state->change)) {
+      auto it = state->change.find(id);
+      if (it != state->change.end()) it->second();
+    }
+    for (int id : Ids(state->changeType)) {
+      auto it = state->changeType.find(id);
+      if (it != state->changeType.end()) it->second(now);
+    }
+  }
+
+  template <typename Map>
+  static std::vector<int> Ids(const Map& handlers) {
+    std::vector<int> ids;
+    ids.reserve(handlers.size());
+    for (const auto& entry : handlers) ids.push_back(entry.first);
+    return ids;
   }
 
   std::optional<T> _value;

@@ -1,0 +1,48 @@
+// The cost of one Fire with 10 subscribers, with and without a bound command.
+#include "engine/di/SignalBus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+struct Tick {
+  int Value;
+};
+struct Counter {
+  long long total = 0;
+};
+struct TickCommand {
+  Counter* counter = nullptr;
+  void Construct(Counter& c) { counter = &c; }
+  void Execute(const Tick& tick) { counter->total += tick.Value; }
+};
+
+void FireToSubscribers(benchmark::State& state, bool withCommand) {
+  engine::di::Container container;
+  auto counter = std::make_shared<Counter>();
+  container.BindInstance(counter);
+  engine::di::SignalBus bus(container);
+  bus.DeclareSignal<Tick>();
+  if (withCommand) bus.BindCommand<Tick, TickCommand>();
+  std::vector<engine::Subscription> subscriptions;
+  long long sum = 0;
+  for (int i = 0; i < 10; ++i) {
+    subscriptions.push_back(bus.Subscribe<Tick>([&sum](const Tick& t) { sum += t.Value; }));
+  }
+  for (auto _ : state) {
+    bus.Fire(Tick{1});
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Fire10Subscribers(benchmark::State& state) { FireToSubscribers(state, false); }
+void BM_Fire10SubscribersAndCommand(benchmark::State& state) { FireToSubscribers(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_Fire10Subscribers);
+BENCHMARK(BM_Fire10SubscribersAndCommand);
+BENCHMARK_MAIN();

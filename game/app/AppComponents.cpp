@@ -1,0 +1,28 @@
+#include "game/app/AppComponents.h"
+
+#include "game/app/BindGameInstaller.h"
+#include "game/app/BootstrapController.h"
+#include "game/app/CloudContextInstaller.h"
+#include "game/app/CoreContextInstaller.h"
+#include "game/app/TemplateContextInstaller.h"
+#include "game/net/NetworkCallback.h"
+#include "game/platform/PlatformInstaller.h"
+
+#include "engine/di/InjectableTypes.h"
+#include "engine/di/SceneContext.h"
+
+namespace game {
+
+void RegisterAppComponents(engine::ComponentRegistry& registry) {
+  using engine::di::RegisterComponent;
+  RegisterComponent<engine::di::SceneContext>(registry, "SceneContext");
+  RegisterComponent<PlatformInstaller>(registry, "PlatformInstaller");
+  RegisterComponent<CoreContextInstaller>(registry, "CoreContextInstaller");
+  RegisterComponent<CloudContextInstaller>(registry, "CloudContextInstaller");
+  RegisterComponent<BindGameInstaller>(registry, "BindGameInstaller");
+  RegisterComponent<TemplateContextInstaller>(registry, "TemplateContextInstaller");
+  RegisterComponent<BootstrapController>(registry, "BootstrapController");
+  RegisterComponent<NetworkCallback>(registry, "NetworkCallback");
+}
+
+}  // namespace game

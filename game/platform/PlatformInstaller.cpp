@@ -1,0 +1,12 @@
+#include "game/platform/PlatformInstaller.h"
+
+#include "game/platform/LocalMessageQueue.h"
+
+namespace game {
+
+void PlatformInstaller::InstallBindings() {
+  auto& c = GetContainer();
+  if (!c.HasBinding<INetworkMessageQueue>()) c.BindInterface<INetworkMessageQueue, LocalMessageQueue>();
+}
+
+}  // namespace game
