@@ -77,6 +77,7 @@ class Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class TemplateBuilder;
 
   enum class StartState { None, Queued, Done };
 

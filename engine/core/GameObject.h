@@ -88,6 +88,8 @@ class GameObject {
  private:
   friend class World;
   friend class Transform;
+  friend class TemplateBuilder;
+  friend class Component;
 
   void Attach(std::unique_ptr<Component> component);
   template <class T, class Out>

@@ -94,6 +94,7 @@ class SceneManager {
   Scene* _active = nullptr;
   std::vector<std::string> _buildList;
   std::map<std::string, nlohmann::json, std::less<>> _registered;
+  std::vector<std::string> _registeredOrder;
   std::vector<Pending> _pending;
   SceneHooks _hooks;
   bool _indexRead = false;

@@ -13,7 +13,7 @@ class Time {
   static constexpr float kMaxDeltaTime = kFixedDeltaTime * kMaxFixedStepsPerFrame;
 
   // Scaled frame step; inside FixedUpdate it is the fixed step.
-  float DeltaTime() const { return _inFixedStep ? kFixedDeltaTime * _timeScale : _deltaTime; }
+  float DeltaTime() const { return _inFixedStep ? kFixedDeltaTime : _deltaTime; }
   float UnscaledDeltaTime() const { return _unscaledDeltaTime; }
   float FixedDeltaTime() const { return kFixedDeltaTime; }
   // Game time in seconds: the sum of the scaled frame steps.

@@ -121,7 +121,7 @@ class World {
   friend class SceneManager;
   friend class TemplateBuilder;
 
-  GameObject& NewObject(std::string name, Scene& scene, Transform* parent);
+  GameObject& NewObject(std::string name, Scene& scene, Transform* parent, bool born);
   // Adds a component to its object and the world's list; runs the pipeline unless the object is unborn.
   void AttachComponent(GameObject& object, std::unique_ptr<Component> component);
   // Inject every component of the batch, then OnCreated / OnEnabled for active objects (in order).
@@ -129,8 +129,12 @@ class World {
   void Inject(Component& component, const Injector* injectorOverride);
   // Walks the subtree after its active-in-hierarchy state may have changed and delivers callbacks.
   void RefreshActive(GameObject& object);
-  void Activate(Component& component);    // OnCreated if needed, then OnEnabled if enabled
+  void Create(Component& component);      // OnCreated once, when its object is first active
+  void Enable(Component& component);      // OnEnabled and Start queued, when enabled on an active object
   void Deactivate(Component& component);  // OnDisabled if it was running
+  // Sets active-in-hierarchy from the parents for objects listed parents first (no callbacks).
+  void RecomputeActive(const std::vector<GameObject*>& objects);
+  Scene& UsableScene(Scene* requested);
   void QueueStart(Component& component);
   void RunStarts();
   void MoveToScene(GameObject& root, Scene& scene);
@@ -150,7 +154,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order; null where destroyed until freed
   std::vector<Component*> _startQueue;
-  std::vector<GameObject*> _destroyedObjects;
+  std::vector<GameObject*> _destroyedObjects;  // every object of every destroyed subtree
   std::vector<Component*> _destroyedComponents;
   std::uint64_t _nextObjectId = 1;
   double _fixedAccumulator = 0.0;
