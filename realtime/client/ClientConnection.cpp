@@ -35,7 +35,9 @@ void ClientConnection::Send(uint8_t channel, std::string encoded) {
   _outgoing.emplace_back(channel, std::move(encoded));
 }
 
-void ClientConnection::Disconnect() { _disconnectRequested = true; }
+void ClientConnection::Disconnect() {
+  _disconnectRequested = true;
+}
 
 void ClientConnection::Drain(std::deque<Event>* into) {
   std::lock_guard lock(_mutex);
@@ -58,12 +60,18 @@ void ClientConnection::Push(Event event) {
 DisconnectCause ClientConnection::CauseOf(uint32_t data) const {
   if (_disconnectRequested) return DisconnectCause::ClientRequest;
   switch (static_cast<DisconnectReason>(data)) {
-    case DisconnectReason::MaxCcuReached: return DisconnectCause::MaxCcuReached;
-    case DisconnectReason::ProtocolError: return DisconnectCause::ProtocolError;
-    case DisconnectReason::ServerShutdown: return DisconnectCause::ServerShutdown;
-    case DisconnectReason::VersionMismatch: return DisconnectCause::VersionMismatch;
-    case DisconnectReason::HelloTimeout: return DisconnectCause::ProtocolError;
-    case DisconnectReason::None: break;
+    case DisconnectReason::MaxCcuReached:
+      return DisconnectCause::MaxCcuReached;
+    case DisconnectReason::ProtocolError:
+      return DisconnectCause::ProtocolError;
+    case DisconnectReason::ServerShutdown:
+      return DisconnectCause::ServerShutdown;
+    case DisconnectReason::VersionMismatch:
+      return DisconnectCause::VersionMismatch;
+    case DisconnectReason::HelloTimeout:
+      return DisconnectCause::ProtocolError;
+    case DisconnectReason::None:
+      break;
   }
   return DisconnectCause::ConnectionLost;
 }
@@ -77,7 +85,7 @@ void ClientConnection::OnPacket(uint8_t, const char* data, size_t size) {
     if (m.op == Op::JoinedRoom || m.op == Op::ViewIdBlock || m.op == Op::LeftRoom) {
       std::lock_guard lock(_mutex);
       if (m.op != Op::ViewIdBlock) _viewIds.clear();
-      const Value& start = m.Arg(m.op == Op::JoinedRoom ? 9 : 0);
+      const Value& start = m.Arg(m.op == Op::JoinedRoom ? 8 : 0);
       if (m.op != Op::LeftRoom && start.AsInt() > 0 && start.AsInt() <= INT32_MAX - kViewIdBlockSize)
         _viewIds.emplace_back(start.AsInt(), start.AsInt() + kViewIdBlockSize);
       if (m.op == Op::ViewIdBlock) continue;
@@ -144,6 +152,7 @@ void ClientConnection::Run() {
       disconnecting = true;
       disconnectDeadline = Clock::now() + kDisconnectGrace;
       if (connected) {
+        SendQueued(peer);  // what was sent before the request still leaves, then the disconnect
         enet_peer_disconnect_later(peer, 0);
       } else {
         enet_peer_reset(peer);
@@ -163,14 +172,17 @@ void ClientConnection::Run() {
           break;
         }
         case ENET_EVENT_TYPE_RECEIVE:
-          OnPacket(event.channelID, reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength);
+          OnPacket(event.channelID, reinterpret_cast<const char*>(event.packet->data),
+                   event.packet->dataLength);
           enet_packet_destroy(event.packet);
           break;
         case ENET_EVENT_TYPE_DISCONNECT:
-          failed(connected ? CauseOf(event.data) : (event.data ? CauseOf(event.data) : DisconnectCause::ConnectFailed));
+          failed(connected ? CauseOf(event.data)
+                           : (event.data ? CauseOf(event.data) : DisconnectCause::ConnectFailed));
           ended = true;
           break;
-        case ENET_EVENT_TYPE_NONE: break;
+        case ENET_EVENT_TYPE_NONE:
+          break;
       }
       if (!ended && !_stop) result = enet_host_check_events(host, &event);
       if (_stop) break;

@@ -1,5 +1,6 @@
 #pragma once
-// ClientTypes: the plain records the realtime client hands to the game (causes, players, views, room options).
+// ClientTypes: the plain records the realtime client hands to the game (causes, players, views, room
+// options).
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,13 @@ namespace realtime {
 
 enum class DisconnectCause {
   None,
-  ClientRequest,      // Disconnect() was called
-  ConnectionLost,     // keep-alives went unanswered
-  ConnectFailed,      // the server could not be reached
-  MaxCcuReached,      // the server's concurrent-user limit refused us
+  ClientRequest,   // Disconnect() was called
+  ConnectionLost,  // keep-alives went unanswered
+  ConnectFailed,   // the server could not be reached
+  MaxCcuReached,   // the server's concurrent-user limit refused us
   ServerShutdown,
-  ProtocolError,      // one side sent something the other could not accept
-  VersionMismatch,    // the server speaks another protocol version
+  ProtocolError,    // one side sent something the other could not accept
+  VersionMismatch,  // the server speaks another protocol version
 };
 
 const char* DisconnectCauseName(DisconnectCause cause);

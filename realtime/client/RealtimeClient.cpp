@@ -24,14 +24,22 @@ Properties ToProperties(const Value& value) {
 
 const char* DisconnectCauseName(DisconnectCause cause) {
   switch (cause) {
-    case DisconnectCause::None: return "none";
-    case DisconnectCause::ClientRequest: return "client request";
-    case DisconnectCause::ConnectionLost: return "connection lost";
-    case DisconnectCause::ConnectFailed: return "server unreachable";
-    case DisconnectCause::MaxCcuReached: return "user limit reached";
-    case DisconnectCause::ServerShutdown: return "server shut down";
-    case DisconnectCause::ProtocolError: return "protocol error";
-    case DisconnectCause::VersionMismatch: return "protocol version mismatch";
+    case DisconnectCause::None:
+      return "none";
+    case DisconnectCause::ClientRequest:
+      return "client request";
+    case DisconnectCause::ConnectionLost:
+      return "connection lost";
+    case DisconnectCause::ConnectFailed:
+      return "server unreachable";
+    case DisconnectCause::MaxCcuReached:
+      return "user limit reached";
+    case DisconnectCause::ServerShutdown:
+      return "server shut down";
+    case DisconnectCause::ProtocolError:
+      return "protocol error";
+    case DisconnectCause::VersionMismatch:
+      return "protocol version mismatch";
   }
   return "?";
 }
@@ -49,11 +57,12 @@ bool RealtimeClient::Connect(const std::string& host, uint16_t port, const std::
   }
   _nickname = LimitName(nickname);
   _queue.clear();
-  const std::string hello = MessageCodec::Encode(Message{Op::Hello, {kProtocolVersion, versionText, _nickname}});
+  const std::string hello =
+      MessageCodec::Encode(Message{Op::Hello, {kProtocolVersion, versionText, _nickname}});
   _connection.reset();
   _connection = std::make_unique<ClientConnection>(
-      ClientConnectionOptions{_options.connectTimeoutMs, _options.peerTimeoutMs, _options.serviceWaitMs}, host, port,
-      hello);
+      ClientConnectionOptions{_options.connectTimeoutMs, _options.peerTimeoutMs, _options.serviceWaitMs},
+      host, port, hello);
   _connecting = true;
   _disconnecting = false;
   return true;
@@ -81,9 +90,10 @@ bool RealtimeClient::CreateRoom(const std::string& name, const RoomCreateOptions
   if (!IsReadyForMatchmaking()) return false;
   Value::Array keys(options.lobbyKeys.begin(), options.lobbyKeys.end());
   _joining = true;
-  Send(kReliableChannel, Message{Op::CreateRoom,
-                                 {name.empty() ? Value() : Value(name), options.maxPlayers, options.open,
-                                  options.visible, PropertiesToValue(options.properties), Value(std::move(keys))}});
+  Send(kReliableChannel,
+       Message{Op::CreateRoom,
+               {name.empty() ? Value() : Value(name), options.maxPlayers, options.open, options.visible,
+                PropertiesToValue(options.properties), Value(std::move(keys))}});
   return true;
 }
 
@@ -130,10 +140,12 @@ bool RealtimeClient::SetPlayerProperties(int32_t actor, const Properties& change
   return true;
 }
 
-bool RealtimeClient::RaiseEvent(uint8_t code, const Value& content, ReceiverGroup receivers, int32_t targetActor) {
+bool RealtimeClient::RaiseEvent(uint8_t code, const Value& content, ReceiverGroup receivers,
+                                int32_t targetActor) {
   if (!RequireRoom("RaiseEvent")) return false;
-  Send(kReliableChannel, Message{Op::RaiseEvent, {Value::Byte(code), content,
-                                                  Value::Byte(static_cast<uint8_t>(receivers)), targetActor}});
+  Send(kReliableChannel,
+       Message{Op::RaiseEvent,
+               {Value::Byte(code), content, Value::Byte(static_cast<uint8_t>(receivers)), targetActor}});
   return true;
 }
 
@@ -285,7 +297,9 @@ void RealtimeClient::HandleMessage(const Message& m) {
     case Op::Refused:
       engine::log::Warning("RealtimeClient: the server refused operation {}: {}", m.Arg(0).AsByte(),
                            m.Arg(2).AsString());
-      if (_listener) _listener->OnOperationRefused(static_cast<Op>(m.Arg(0).AsByte()), m.Arg(1).AsInt(), m.Arg(2).AsString());
+      if (_listener)
+        _listener->OnOperationRefused(static_cast<Op>(m.Arg(0).AsByte()), m.Arg(1).AsInt(),
+                                      m.Arg(2).AsString());
       return;
     default:
       // Room traffic that arrives after our own leave or disconnect request belongs to a room we are leaving.
@@ -308,8 +322,8 @@ void RealtimeClient::OnJoined(const Message& m) {
     const int32_t actor = fields[0].AsInt();
     _players[actor] = PlayerInfo{actor, fields[1].AsString(), ToProperties(fields[2]), actor == _localActor};
   }
-  engine::log::Info("RealtimeClient: joined room {} as actor {} (players {}/{}, master {})", _roomName, _localActor,
-                    _players.size(), _roomMaxPlayers, _master);
+  engine::log::Info("RealtimeClient: joined room {} as actor {} (players {}/{}, master {})", _roomName,
+                    _localActor, _players.size(), _roomMaxPlayers, _master);
   if (_listener) _listener->OnJoinedRoom();
 }
 
@@ -357,8 +371,8 @@ void RealtimeClient::HandleRoomMessage(const Message& m) {
     case Op::Instantiated: {
       const int32_t viewId = m.Arg(0).AsInt();
       ViewInfo& view = _views[viewId];
-      view = ViewInfo{viewId,         m.Arg(1).AsString(), m.Arg(2).AsVector3(), m.Arg(3).AsRotation(),
-                      m.Arg(4),       m.Arg(5).AsInt(),    m.Arg(6).AsInt()};
+      view = ViewInfo{viewId,   m.Arg(1).AsString(), m.Arg(2).AsVector3(), m.Arg(3).AsRotation(),
+                      m.Arg(4), m.Arg(5).AsInt(),    m.Arg(6).AsInt()};
       if (_listener) _listener->OnInstantiated(view);
       return;
     }
@@ -378,7 +392,8 @@ void RealtimeClient::HandleRoomMessage(const Message& m) {
       return;
     }
     case Op::State:
-      if (_listener && _views.count(m.Arg(0).AsInt())) _listener->OnState(m.Arg(0).AsInt(), m.Arg(1), m.Arg(2).AsInt());
+      if (_listener && _views.count(m.Arg(0).AsInt()))
+        _listener->OnState(m.Arg(0).AsInt(), m.Arg(1), m.Arg(2).AsInt());
       return;
     default:
       engine::log::Warning("RealtimeClient: unexpected message {} from the server", static_cast<int>(m.op));

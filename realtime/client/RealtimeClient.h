@@ -1,6 +1,7 @@
 #pragma once
 // RealtimeClient: the game's side of the realtime service. Operations and queries run on the main thread;
-// the network runs on its own thread, and callbacks arrive only through Dispatch(), which honours a pause at once.
+// the network runs on its own thread, and callbacks arrive only through Dispatch(), which honours a pause at
+// once.
 
 #include <cstdint>
 #include <deque>
@@ -31,8 +32,10 @@ class RealtimeClient {
   void SetListener(RealtimeListener* listener) { _listener = listener; }
 
   // --- connection
-  // Starts connecting; OnConnectedToMaster or OnFailedToConnect follows. False when already connected or connecting.
-  bool Connect(const std::string& host, uint16_t port, const std::string& versionText, const std::string& nickname);
+  // Starts connecting; OnConnectedToMaster or OnFailedToConnect follows. False when already connected or
+  // connecting.
+  bool Connect(const std::string& host, uint16_t port, const std::string& versionText,
+               const std::string& nickname);
   void Disconnect();
   void SetNickname(const std::string& nickname);
 
@@ -49,7 +52,8 @@ class RealtimeClient {
   bool RaiseEvent(uint8_t code, const Value& content, ReceiverGroup receivers = ReceiverGroup::Others,
                   int32_t targetActor = 0);
   // Returns the new object's view id at once (0 when no id is available or not in a room).
-  int32_t Instantiate(const std::string& templateName, Vector3 position, Rotation rotation, const Value& data = {});
+  int32_t Instantiate(const std::string& templateName, Vector3 position, Rotation rotation,
+                      const Value& data = {});
   bool Destroy(int32_t viewId);
   bool TransferOwnership(int32_t viewId, int32_t newOwner);
   bool SendState(int32_t viewId, const Value& state);

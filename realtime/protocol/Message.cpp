@@ -18,7 +18,8 @@ bool ValueToProperties(const Value& value, Properties* out) {
   if (!value.Is(ValueKind::Table)) return false;
   out->clear();
   for (const auto& [key, v] : value.AsTable()) {
-    if (!key.Is(ValueKind::String) || key.AsString().empty() || key.AsString().size() > kMaxNameBytes) return false;
+    if (!key.Is(ValueKind::String) || key.AsString().empty() || key.AsString().size() > kMaxNameBytes)
+      return false;
     (*out)[key.AsString()] = v;
   }
   return true;

@@ -37,16 +37,24 @@ void PackFloats(Packer& packer, int8_t type, const float* values, size_t count) 
 
 void PackValue(Packer& packer, const Value& value) {
   switch (value.Kind()) {
-    case ValueKind::Null: packer.pack_nil(); return;
-    case ValueKind::Bool: value.AsBool() ? packer.pack_true() : packer.pack_false(); return;
+    case ValueKind::Null:
+      packer.pack_nil();
+      return;
+    case ValueKind::Bool:
+      value.AsBool() ? packer.pack_true() : packer.pack_false();
+      return;
     case ValueKind::Byte: {
       char b = static_cast<char>(value.AsByte());
       packer.pack_ext(1, MessageCodec::kExtByte);
       packer.pack_ext_body(&b, 1);
       return;
     }
-    case ValueKind::Int: packer.pack_int32(value.AsInt()); return;
-    case ValueKind::Float: packer.pack_float(value.AsFloat()); return;
+    case ValueKind::Int:
+      packer.pack_int32(value.AsInt());
+      return;
+    case ValueKind::Float:
+      packer.pack_float(value.AsFloat());
+      return;
     case ValueKind::String: {
       const std::string& s = value.AsString();
       packer.pack_str(static_cast<uint32_t>(s.size()));
@@ -95,15 +103,18 @@ Value FromExt(const msgpack::object_ext& ext) {
       if (ext.size != 16) throw DecodeError("rotation extension of wrong size");
       return Value(Rotation{GetFloat(ext.data()), GetFloat(ext.data() + 4), GetFloat(ext.data() + 8),
                             GetFloat(ext.data() + 12)});
-    default: throw DecodeError("unknown extension type");
+    default:
+      throw DecodeError("unknown extension type");
   }
 }
 
 Value FromObject(const msgpack::object& o, size_t depth) {
   if (depth > kMaxDepth) throw DecodeError("nesting too deep");
   switch (o.type) {
-    case msgpack::type::NIL: return Value();
-    case msgpack::type::BOOLEAN: return Value(o.via.boolean);
+    case msgpack::type::NIL:
+      return Value();
+    case msgpack::type::BOOLEAN:
+      return Value(o.via.boolean);
     case msgpack::type::POSITIVE_INTEGER:
       if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
         throw DecodeError("integer out of int32 range");
@@ -111,13 +122,17 @@ Value FromObject(const msgpack::object& o, size_t depth) {
     case msgpack::type::NEGATIVE_INTEGER:
       if (o.via.i64 < std::numeric_limits<int32_t>::min()) throw DecodeError("integer out of int32 range");
       return Value(static_cast<int32_t>(o.via.i64));
-    case msgpack::type::FLOAT32: return Value(static_cast<float>(o.via.f64));
-    case msgpack::type::STR: return Value(std::string(o.via.str.ptr, o.via.str.size));
-    case msgpack::type::EXT: return FromExt(o.via.ext);
+    case msgpack::type::FLOAT32:
+      return Value(static_cast<float>(o.via.f64));
+    case msgpack::type::STR:
+      return Value(std::string(o.via.str.ptr, o.via.str.size));
+    case msgpack::type::EXT:
+      return FromExt(o.via.ext);
     case msgpack::type::ARRAY: {
       Value::Array items;
       items.reserve(o.via.array.size);
-      for (uint32_t i = 0; i < o.via.array.size; ++i) items.push_back(FromObject(o.via.array.ptr[i], depth + 1));
+      for (uint32_t i = 0; i < o.via.array.size; ++i)
+        items.push_back(FromObject(o.via.array.ptr[i], depth + 1));
       return Value(std::move(items));
     }
     case msgpack::type::MAP: {
@@ -129,7 +144,8 @@ Value FromObject(const msgpack::object& o, size_t depth) {
       }
       return Value(std::move(entries));
     }
-    default: throw DecodeError("unsupported MessagePack type");
+    default:
+      throw DecodeError("unsupported MessagePack type");
   }
 }
 
@@ -161,7 +177,8 @@ std::string MessageCodec::Encode(const Message& message) {
 }
 
 bool MessageCodec::Decode(const char* data, size_t size, std::vector<Message>* out, std::string* error) {
-  const msgpack::unpack_limit limit(kMaxArrayLength, kMaxMapLength, kMaxStringBytes, 0, 16, kMaxDepth + 1);
+  const msgpack::unpack_limit limit(kMaxArrayLength, kMaxMapLength, kMaxStringBytes, 0, 17,
+                                    kMaxDepth + 1);  // ext counts its type byte
   if (size == 0) {
     if (error) *error = "empty packet";
     return false;

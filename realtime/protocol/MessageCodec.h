@@ -21,8 +21,8 @@ class MessageCodec {
   static void Encode(const Message& message, std::string* out);
   static std::string Encode(const Message& message);
 
-  // Decodes every message of a packet. On failure returns false with a reason in `error`; `out` then holds the
-  // messages decoded before the fault.
+  // Decodes every message of a packet. On failure returns false with a reason in `error`; `out` then holds
+  // the messages decoded before the fault.
   static bool Decode(const char* data, size_t size, std::vector<Message>* out, std::string* error);
 };
 

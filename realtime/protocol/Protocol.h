@@ -1,5 +1,6 @@
 #pragma once
-// Protocol: operation codes, channels, receiver groups, reasons and limits shared by the realtime client and server.
+// Protocol: operation codes, channels, receiver groups, reasons and limits shared by the realtime client and
+// server.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,12 +31,12 @@ enum class Op : uint8_t {
   SendState = 13,           // [op, viewId, state]
 
   // server -> client
-  Welcome = 64,                  // [op]: connected and ready for matchmaking
-  JoinedRoom = 65,               // [op, name, actor, master, maxPlayers, open, visible, roomProps, players, blockStart]
-  JoinFailed = 66,               // [op, JoinKind, code, message]
-  LeftRoom = 67,                 // [op]
-  PlayerJoined = 68,             // [op, actor, nickname, properties]
-  PlayerLeft = 69,               // [op, actor, master]: the master named here is already in effect
+  Welcome = 64,       // [op]: connected and ready for matchmaking
+  JoinedRoom = 65,    // [op, name, actor, master, maxPlayers, open, visible, roomProps, players, blockStart]
+  JoinFailed = 66,    // [op, JoinKind, code, message]
+  LeftRoom = 67,      // [op]
+  PlayerJoined = 68,  // [op, actor, nickname, properties]
+  PlayerLeft = 69,    // [op, actor, master]: the master named here is already in effect
   MasterSwitched = 70,           // [op, master]
   RoomPropertiesChanged = 71,    // [op, properties, sender]
   PlayerPropertiesChanged = 72,  // [op, actor, properties, sender]
@@ -45,7 +46,7 @@ enum class Op : uint8_t {
   OwnershipTransferred = 76,     // [op, viewId, newOwner, previousOwner, sender]
   State = 77,                    // [op, viewId, state, sender]
   ViewIdBlock = 78,              // [op, blockStart]: a further block of kViewIdBlockSize ids for this actor
-  Refused = 79,                  // [op, Op refused, viewId or actor, message]: a permission refusal, nothing happened
+  Refused = 79,  // [op, Op refused, viewId or actor, message]: a permission refusal, nothing happened
 };
 
 enum class ReceiverGroup : uint8_t { Others = 0, Actor = 1, Master = 2, All = 3 };
@@ -82,7 +83,8 @@ inline constexpr size_t kMaxArrayLength = 4096;
 inline constexpr size_t kMaxMapLength = 1024;
 inline constexpr size_t kMaxStringBytes = 16 * 1024;
 inline constexpr size_t kMaxDepth = 16;
-inline constexpr size_t kMaxNameBytes = 128;  // nickname, version text, room name, template name, property key
+inline constexpr size_t kMaxNameBytes =
+    128;  // nickname, version text, room name, template name, property key
 inline constexpr size_t kMaxRoomProperties = 256;
 inline constexpr size_t kMaxPlayerProperties = 128;
 inline constexpr size_t kMaxObjectsPerRoom = 8192;

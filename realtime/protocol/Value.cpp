@@ -6,16 +6,26 @@ namespace realtime {
 
 const char* ValueKindName(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Null: return "null";
-    case ValueKind::Bool: return "bool";
-    case ValueKind::Byte: return "byte";
-    case ValueKind::Int: return "int32";
-    case ValueKind::Float: return "float";
-    case ValueKind::String: return "string";
-    case ValueKind::Vector3: return "vector3";
-    case ValueKind::Rotation: return "rotation";
-    case ValueKind::Array: return "array";
-    case ValueKind::Table: return "table";
+    case ValueKind::Null:
+      return "null";
+    case ValueKind::Bool:
+      return "bool";
+    case ValueKind::Byte:
+      return "byte";
+    case ValueKind::Int:
+      return "int32";
+    case ValueKind::Float:
+      return "float";
+    case ValueKind::String:
+      return "string";
+    case ValueKind::Vector3:
+      return "vector3";
+    case ValueKind::Rotation:
+      return "rotation";
+    case ValueKind::Array:
+      return "array";
+    case ValueKind::Table:
+      return "table";
   }
   return "?";
 }
@@ -53,12 +63,18 @@ const Value* Value::Find(std::string_view key) const {
 
 std::string Value::ToString() const {
   switch (Kind()) {
-    case ValueKind::Null: return "null";
-    case ValueKind::Bool: return AsBool() ? "true" : "false";
-    case ValueKind::Byte: return fmt::format("{}b", AsByte());
-    case ValueKind::Int: return fmt::format("{}", AsInt());
-    case ValueKind::Float: return fmt::format("{}f", AsFloat());
-    case ValueKind::String: return fmt::format("\"{}\"", AsString());
+    case ValueKind::Null:
+      return "null";
+    case ValueKind::Bool:
+      return AsBool() ? "true" : "false";
+    case ValueKind::Byte:
+      return fmt::format("{}b", AsByte());
+    case ValueKind::Int:
+      return fmt::format("{}", AsInt());
+    case ValueKind::Float:
+      return fmt::format("{}f", AsFloat());
+    case ValueKind::String:
+      return fmt::format("\"{}\"", AsString());
     case ValueKind::Vector3: {
       Vector3 v = AsVector3();
       return fmt::format("v({}, {}, {})", v.x, v.y, v.z);
@@ -74,7 +90,8 @@ std::string Value::ToString() const {
     }
     case ValueKind::Table: {
       std::string out = "{";
-      for (const auto& [k, v] : AsTable()) out += (out.size() > 1 ? ", " : "") + k.ToString() + ": " + v.ToString();
+      for (const auto& [k, v] : AsTable())
+        out += (out.size() > 1 ? ", " : "") + k.ToString() + ": " + v.ToString();
       return out + "}";
     }
   }

@@ -73,7 +73,8 @@ class Value {
     return p ? *p : fallback;
   }
 
-  std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string, Vector3, Rotation, Array, Table> _data;
+  std::variant<std::monostate, bool, uint8_t, int32_t, float, std::string, Vector3, Rotation, Array, Table>
+      _data;
 };
 
 // Custom properties of a room or a player: string keys, typed values.

@@ -14,7 +14,8 @@ namespace realtime {
 namespace {
 
 constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(100);
-constexpr int kRefusalMargin = 64;  // ENet peers beyond the user limit, so that a refusal can still be delivered
+constexpr int kRefusalMargin =
+    64;  // ENet peers beyond the user limit, so that a refusal can still be delivered
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 
 bool Fault(std::string* fault, const char* why) {
@@ -23,14 +24,17 @@ bool Fault(std::string* fault, const char* why) {
 }
 
 bool ValidText(const Value& v, bool allowEmpty) {
-  return v.Is(ValueKind::String) && (allowEmpty || !v.AsString().empty()) && v.AsString().size() <= kMaxNameBytes;
+  return v.Is(ValueKind::String) && (allowEmpty || !v.AsString().empty()) &&
+         v.AsString().size() <= kMaxNameBytes;
 }
 
 }  // namespace
 
 RealtimeServer::RealtimeServer(RealtimeServerOptions options) : _options(std::move(options)) {}
 
-RealtimeServer::~RealtimeServer() { Stop(); }
+RealtimeServer::~RealtimeServer() {
+  Stop();
+}
 
 bool RealtimeServer::Start(std::string* error) {
   auto fail = [&](std::string why) {
@@ -45,8 +49,10 @@ bool RealtimeServer::Start(std::string* error) {
   if (enet_address_set_host_ip(&address, _options.host.c_str()) != 0)
     return fail(fmt::format("'{}' is not an IPv4 address", _options.host));
   address.port = _options.port;
-  _host = enet_host_create(&address, static_cast<size_t>(_options.maxCcu + kRefusalMargin), kChannelCount, 0, 0);
-  if (!_host) return fail(fmt::format("cannot listen on {}:{} (address in use?)", _options.host, _options.port));
+  _host =
+      enet_host_create(&address, static_cast<size_t>(_options.maxCcu + kRefusalMargin), kChannelCount, 0, 0);
+  if (!_host)
+    return fail(fmt::format("cannot listen on {}:{} (address in use?)", _options.host, _options.port));
   _host->maximumPacketSize = kMaxPacketBytes;
   _host->maximumWaitingData = 4 * kMaxPacketBytes;
   enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
@@ -74,17 +80,23 @@ void RealtimeServer::Loop() {
   while (_running) {
     ENetEvent event;
     int result = enet_host_service(_host, &event, _options.serviceWaitMs);
-    // Everything that has arrived is handled before anything is sent, so one datagram per peer carries it all.
+    // Everything that has arrived is handled before anything is sent, so one datagram per peer carries it
+    // all.
     while (result > 0) {
       switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+        case ENET_EVENT_TYPE_CONNECT:
+          OnConnect(event.peer);
+          break;
         case ENET_EVENT_TYPE_RECEIVE:
           OnReceive(event.peer, event.channelID, reinterpret_cast<const char*>(event.packet->data),
                     event.packet->dataLength);
           enet_packet_destroy(event.packet);
           break;
-        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer); break;
-        case ENET_EVENT_TYPE_NONE: break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+          OnDisconnect(event.peer);
+          break;
+        case ENET_EVENT_TYPE_NONE:
+          break;
       }
       result = enet_host_check_events(_host, &event);
     }
@@ -96,7 +108,8 @@ void RealtimeServer::Loop() {
       nextHousekeeping = Session::Clock::now() + kHousekeepingPeriod;
     }
   }
-  for (auto& [id, session] : _sessions) enet_peer_disconnect(session->Peer(), static_cast<uint32_t>(DisconnectReason::ServerShutdown));
+  for (auto& [id, session] : _sessions)
+    enet_peer_disconnect(session->Peer(), static_cast<uint32_t>(DisconnectReason::ServerShutdown));
   enet_host_flush(_host);
   _sessions.clear();
   enet_host_destroy(_host);
@@ -156,9 +169,12 @@ bool RealtimeServer::HandleMessage(Session& s, const Message& m, std::string* fa
       if (m.args.size() != 1 || !ValidText(m.Arg(0), true)) return Fault(fault, "bad nickname");
       s.nickname = m.Arg(0).AsString();
       return true;
-    case Op::JoinRandom: return OnJoinRandom(s, m, fault);
-    case Op::CreateRoom: return OnCreateRoom(s, m, fault);
-    case Op::JoinRoom: return OnJoinRoom(s, m, fault);
+    case Op::JoinRandom:
+      return OnJoinRandom(s, m, fault);
+    case Op::CreateRoom:
+      return OnCreateRoom(s, m, fault);
+    case Op::JoinRoom:
+      return OnJoinRoom(s, m, fault);
     case Op::LeaveRoom:
       if (!m.args.empty()) return Fault(fault, "bad leave");
       if (s.room) LeaveRoom(s);
@@ -173,13 +189,15 @@ bool RealtimeServer::HandleMessage(Session& s, const Message& m, std::string* fa
     case Op::SendState:
       // Traffic sent just before a leave can still arrive after it; outside a room it has no effect.
       return s.room ? s.room->Handle(s, m, fault) : true;
-    default: return Fault(fault, "unknown operation");
+    default:
+      return Fault(fault, "unknown operation");
   }
 }
 
 bool RealtimeServer::OnHello(Session& s, const Message& m, std::string* fault) {
   if (s.welcomed) return Fault(fault, "second hello");
-  if (m.args.size() != 3 || !m.Has(0, ValueKind::Int) || !ValidText(m.Arg(1), false) || !ValidText(m.Arg(2), true))
+  if (m.args.size() != 3 || !m.Has(0, ValueKind::Int) || !ValidText(m.Arg(1), false) ||
+      !ValidText(m.Arg(2), true))
     return Fault(fault, "bad hello");
   if (m.Arg(0).AsInt() != kProtocolVersion) {
     Close(s, DisconnectReason::VersionMismatch, fmt::format("protocol version {}", m.Arg(0).AsInt()));
@@ -204,8 +222,9 @@ bool RealtimeServer::OnJoinRandom(Session& s, const Message& m, std::string* fau
   if (m.args.size() != 2 || !ValueToProperties(m.Arg(0), &expected) || !m.Has(1, ValueKind::Int))
     return Fault(fault, "bad random join");
   auto failed = [&](JoinError code, const char* text) {
-    s.Send(kReliableChannel, Message{Op::JoinFailed, {Value::Byte(static_cast<uint8_t>(JoinKind::Random)),
-                                                      static_cast<int32_t>(code), text}});
+    s.Send(kReliableChannel,
+           Message{Op::JoinFailed,
+                   {Value::Byte(static_cast<uint8_t>(JoinKind::Random)), static_cast<int32_t>(code), text}});
     return true;
   };
   if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
@@ -218,8 +237,9 @@ bool RealtimeServer::OnJoinRandom(Session& s, const Message& m, std::string* fau
 bool RealtimeServer::OnCreateRoom(Session& s, const Message& m, std::string* fault) {
   RoomOptions options;
   if (m.args.size() != 6 || !(m.Arg(0).IsNull() || ValidText(m.Arg(0), false)) || !m.Has(1, ValueKind::Int) ||
-      !m.Has(2, ValueKind::Bool) || !m.Has(3, ValueKind::Bool) || !ValueToProperties(m.Arg(4), &options.properties) ||
-      !m.Has(5, ValueKind::Array) || m.Arg(5).AsArray().size() > kMaxRoomProperties)
+      !m.Has(2, ValueKind::Bool) || !m.Has(3, ValueKind::Bool) ||
+      !ValueToProperties(m.Arg(4), &options.properties) || !m.Has(5, ValueKind::Array) ||
+      m.Arg(5).AsArray().size() > kMaxRoomProperties)
     return Fault(fault, "bad room creation");
   for (const Value& key : m.Arg(5).AsArray()) {
     if (!ValidText(key, false)) return Fault(fault, "bad lobby key");
@@ -229,12 +249,14 @@ bool RealtimeServer::OnCreateRoom(Session& s, const Message& m, std::string* fau
   options.open = m.Arg(2).AsBool();
   options.visible = m.Arg(3).AsBool();
   auto failed = [&](JoinError code, const char* text) {
-    s.Send(kReliableChannel, Message{Op::JoinFailed, {Value::Byte(static_cast<uint8_t>(JoinKind::Create)),
-                                                      static_cast<int32_t>(code), text}});
+    s.Send(kReliableChannel,
+           Message{Op::JoinFailed,
+                   {Value::Byte(static_cast<uint8_t>(JoinKind::Create)), static_cast<int32_t>(code), text}});
     return true;
   };
   if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
-  if (options.maxPlayers < 0 || options.maxPlayers > kMaxPlayersPerRoom || options.properties.size() > kMaxRoomProperties)
+  if (options.maxPlayers < 0 || options.maxPlayers > kMaxPlayersPerRoom ||
+      options.properties.size() > kMaxRoomProperties)
     return failed(JoinError::InvalidOptions, "invalid room options");
   JoinError error = JoinError::NameTaken;
   Room* room = _rooms.Create(s.version, m.Arg(0).AsString(), std::move(options), &error);
@@ -246,8 +268,9 @@ bool RealtimeServer::OnCreateRoom(Session& s, const Message& m, std::string* fau
 bool RealtimeServer::OnJoinRoom(Session& s, const Message& m, std::string* fault) {
   if (m.args.size() != 1 || !ValidText(m.Arg(0), false)) return Fault(fault, "bad join");
   auto failed = [&](JoinError code, const char* text) {
-    s.Send(kReliableChannel, Message{Op::JoinFailed, {Value::Byte(static_cast<uint8_t>(JoinKind::ByName)),
-                                                      static_cast<int32_t>(code), text}});
+    s.Send(kReliableChannel,
+           Message{Op::JoinFailed,
+                   {Value::Byte(static_cast<uint8_t>(JoinKind::ByName)), static_cast<int32_t>(code), text}});
     return true;
   };
   if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
@@ -259,7 +282,9 @@ bool RealtimeServer::OnJoinRoom(Session& s, const Message& m, std::string* fault
   return true;
 }
 
-void RealtimeServer::EnterRoom(Session& s, Room* room) { room->Join(s); }
+void RealtimeServer::EnterRoom(Session& s, Room* room) {
+  room->Join(s);
+}
 
 void RealtimeServer::LeaveRoom(Session& s) {
   Room* room = s.room;

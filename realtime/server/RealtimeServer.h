@@ -18,11 +18,11 @@ namespace realtime {
 
 struct RealtimeServerOptions {
   std::string host = "127.0.0.1";
-  uint16_t port = 0;                // 0 picks a free port; read it back with Port()
-  int maxCcu = 2000;                // connected users at once; one more is refused with MaxCcuReached
-  uint32_t peerTimeoutMs = 10000;   // a peer that stops answering keep-alives for this long is dropped
-  uint32_t helloTimeoutMs = 5000;   // a peer that connects but never introduces itself is dropped
-  uint32_t serviceWaitMs = 5;       // longest wait for network input per loop turn
+  uint16_t port = 0;               // 0 picks a free port; read it back with Port()
+  int maxCcu = 2000;               // connected users at once; one more is refused with MaxCcuReached
+  uint32_t peerTimeoutMs = 10000;  // a peer that stops answering keep-alives for this long is dropped
+  uint32_t helloTimeoutMs = 5000;  // a peer that connects but never introduces itself is dropped
+  uint32_t serviceWaitMs = 5;      // longest wait for network input per loop turn
 };
 
 struct RealtimeServerStats {

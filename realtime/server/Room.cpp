@@ -29,7 +29,8 @@ Room::Room(std::string name, std::string version, RoomOptions options, uint64_t 
     : _name(std::move(name)), _version(std::move(version)), _options(std::move(options)), _serial(serial) {}
 
 bool Room::IsFull() const {
-  const size_t limit = _options.maxPlayers > 0 ? static_cast<size_t>(_options.maxPlayers) : kMaxPlayersPerRoom;
+  const size_t limit =
+      _options.maxPlayers > 0 ? static_cast<size_t>(_options.maxPlayers) : kMaxPlayersPerRoom;
   return _players.size() >= limit;
 }
 
@@ -63,15 +64,16 @@ void Room::Join(Session& session) {
   GrantBlock(actor);
   const int32_t blockStart = _grants[actor].blocks.empty() ? 0 : _grants[actor].blocks.front().first;
 
-  SendToOthers(actor, kReliableChannel, Message{Op::PlayerJoined, {actor, session.nickname, Value(Value::Table{})}});
+  SendToOthers(actor, kReliableChannel,
+               Message{Op::PlayerJoined, {actor, session.nickname, Value(Value::Table{})}});
   session.Send(kReliableChannel,
                Message{Op::JoinedRoom,
                        {_name, actor, _master, _options.maxPlayers, _options.open, _options.visible,
                         PropertiesToValue(_options.properties), PlayerListValue(), blockStart}});
   for (const auto& [seq, o] : _objects) {
-    session.Send(kReliableChannel, Message{Op::Instantiated,
-                                           {o.viewId, o.templateName, o.position, o.rotation, o.data, o.creator,
-                                            o.owner}});
+    session.Send(kReliableChannel,
+                 Message{Op::Instantiated,
+                         {o.viewId, o.templateName, o.position, o.rotation, o.data, o.creator, o.owner}});
     // The last state travels on the reliable channel so it cannot overtake its object.
     if (o.hasState) session.Send(kReliableChannel, Message{Op::State, {o.viewId, o.state, o.owner}});
   }
@@ -91,20 +93,29 @@ void Room::Leave(Session& session) {
 
 bool Room::Handle(Session& s, const Message& m, std::string* fault) {
   switch (m.op) {
-    case Op::SetRoomProperties: return OnSetRoomProperties(s, m, fault);
-    case Op::SetPlayerProperties: return OnSetPlayerProperties(s, m, fault);
-    case Op::RaiseEvent: return OnRaiseEvent(s, m, fault);
-    case Op::Instantiate: return OnInstantiate(s, m, fault);
-    case Op::Destroy: return OnDestroy(s, m, fault);
-    case Op::TransferOwnership: return OnTransfer(s, m, fault);
-    case Op::SendState: return OnState(s, m, fault);
-    default: return Fault(fault, "operation not valid in a room");
+    case Op::SetRoomProperties:
+      return OnSetRoomProperties(s, m, fault);
+    case Op::SetPlayerProperties:
+      return OnSetPlayerProperties(s, m, fault);
+    case Op::RaiseEvent:
+      return OnRaiseEvent(s, m, fault);
+    case Op::Instantiate:
+      return OnInstantiate(s, m, fault);
+    case Op::Destroy:
+      return OnDestroy(s, m, fault);
+    case Op::TransferOwnership:
+      return OnTransfer(s, m, fault);
+    case Op::SendState:
+      return OnState(s, m, fault);
+    default:
+      return Fault(fault, "operation not valid in a room");
   }
 }
 
 bool Room::OnSetRoomProperties(Session& s, const Message& m, std::string* fault) {
   Properties changes;
-  if (m.args.size() != 1 || !ValueToProperties(m.Arg(0), &changes)) return Fault(fault, "bad room properties");
+  if (m.args.size() != 1 || !ValueToProperties(m.Arg(0), &changes))
+    return Fault(fault, "bad room properties");
   if (s.actor != _master) {
     Refuse(s, m.op, 0, "only the master client writes room properties");
     return true;
@@ -146,7 +157,8 @@ bool Room::OnSetPlayerProperties(Session& s, const Message& m, std::string* faul
 }
 
 bool Room::OnRaiseEvent(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 4 || !m.Has(0, ValueKind::Byte) || !m.Has(2, ValueKind::Byte) || !m.Has(3, ValueKind::Int))
+  if (m.args.size() != 4 || !m.Has(0, ValueKind::Byte) || !m.Has(2, ValueKind::Byte) ||
+      !m.Has(3, ValueKind::Int))
     return Fault(fault, "bad event");
   const uint8_t receivers = m.Arg(2).AsByte();
   if (receivers > static_cast<uint8_t>(ReceiverGroup::All)) return Fault(fault, "unknown receiver group");
@@ -156,17 +168,25 @@ bool Room::OnRaiseEvent(Session& s, const Message& m, std::string* fault) {
     if (it != _players.end()) it->second.session->Send(kReliableChannel, event);
   };
   switch (static_cast<ReceiverGroup>(receivers)) {
-    case ReceiverGroup::Others: SendToOthers(s.actor, kReliableChannel, event); break;
-    case ReceiverGroup::Actor: sendTo(m.Arg(3).AsInt()); break;
-    case ReceiverGroup::Master: sendTo(_master); break;
-    case ReceiverGroup::All: SendToAll(kReliableChannel, event); break;
+    case ReceiverGroup::Others:
+      SendToOthers(s.actor, kReliableChannel, event);
+      break;
+    case ReceiverGroup::Actor:
+      sendTo(m.Arg(3).AsInt());
+      break;
+    case ReceiverGroup::Master:
+      sendTo(_master);
+      break;
+    case ReceiverGroup::All:
+      SendToAll(kReliableChannel, event);
+      break;
   }
   return true;
 }
 
 bool Room::OnInstantiate(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 5 || !m.Has(0, ValueKind::Int) || !ValidName(m.Arg(1)) || !m.Has(2, ValueKind::Vector3) ||
-      !m.Has(3, ValueKind::Rotation))
+  if (m.args.size() != 5 || !m.Has(0, ValueKind::Int) || !ValidName(m.Arg(1)) ||
+      !m.Has(2, ValueKind::Vector3) || !m.Has(3, ValueKind::Rotation))
     return Fault(fault, "bad instantiation");
   const int32_t viewId = m.Arg(0).AsInt();
   if (!TakeViewId(s.actor, viewId)) return Fault(fault, "view id not allotted to this actor");
@@ -174,13 +194,21 @@ bool Room::OnInstantiate(Session& s, const Message& m, std::string* fault) {
     Refuse(s, m.op, viewId, "too many objects in the room");
     return true;
   }
-  NetObject o{viewId, m.Arg(1).AsString(), m.Arg(2).AsVector3(), m.Arg(3).AsRotation(), m.Arg(4), s.actor, s.actor,
-              false, Value()};
+  NetObject o{viewId,
+              m.Arg(1).AsString(),
+              m.Arg(2).AsVector3(),
+              m.Arg(3).AsRotation(),
+              m.Arg(4),
+              s.actor,
+              s.actor,
+              false,
+              Value()};
   const uint64_t seq = _nextObjectSeq++;
   _objectIndex[viewId] = seq;
   _objects.emplace(seq, o);
-  SendToOthers(s.actor, kReliableChannel,
-               Message{Op::Instantiated, {viewId, o.templateName, o.position, o.rotation, o.data, s.actor, s.actor}});
+  SendToOthers(
+      s.actor, kReliableChannel,
+      Message{Op::Instantiated, {viewId, o.templateName, o.position, o.rotation, o.data, s.actor, s.actor}});
   if (_grants[s.actor].Remaining() < kViewIdBlockSize / 2 && GrantBlock(s.actor)) {
     s.Send(kReliableChannel, Message{Op::ViewIdBlock, {_grants[s.actor].blocks.back().first}});
   }
@@ -209,8 +237,10 @@ bool Room::OnTransfer(Session& s, const Message& m, std::string* fault) {
   const int32_t newOwner = m.Arg(1).AsInt();
   NetObject* o = FindObject(viewId);
   if (!o || !Controls(s.actor, *o) || !_players.count(newOwner)) {
-    Refuse(s, m.op, viewId, !o ? "no such object" : !_players.count(newOwner) ? "new owner is not in the room"
-                                                                           : "only the controlling client transfers");
+    Refuse(s, m.op, viewId,
+           !o                          ? "no such object"
+           : !_players.count(newOwner) ? "new owner is not in the room"
+                                       : "only the controlling client transfers");
     return true;
   }
   const int32_t previous = o->owner;
@@ -266,7 +296,8 @@ bool Room::TakeViewId(int32_t actor, int32_t viewId) {
 }
 
 void Room::Refuse(Session& s, Op op, int32_t subject, const std::string& why) {
-  engine::log::Warning("Room: refused op {} from actor {} in room {}: {}", static_cast<int>(op), s.actor, _name, why);
+  engine::log::Warning("Room: refused op {} from actor {} in room {}: {}", static_cast<int>(op), s.actor,
+                       _name, why);
   s.Send(kReliableChannel, Message{Op::Refused, {Value::Byte(static_cast<uint8_t>(op)), subject, why}});
 }
 

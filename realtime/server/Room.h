@@ -35,8 +35,8 @@ class Room {
 
   bool IsFull() const;
   bool IsOpen() const { return _options.open; }
-  // Open, visible, not full, the exact room size (0 takes any) and every expected property equal in kind and value
-  // to a lobby-visible room property.
+  // Open, visible, not full, the exact room size (0 takes any) and every expected property equal in kind and
+  // value to a lobby-visible room property.
   bool MatchesRandom(const Properties& expected, int32_t maxPlayers) const;
 
   // Adds the session as a new actor and sends it the join reply, then every live object with its last state.
@@ -44,8 +44,8 @@ class Room {
   // Removes the session's actor; the others learn the new master before the departure.
   void Leave(Session& session);
 
-  // An in-room operation. Returns false with a reason when the message is malformed or forged; the caller then
-  // closes that connection. Permission refusals return true after telling the sender.
+  // An in-room operation. Returns false with a reason when the message is malformed or forged; the caller
+  // then closes that connection. Permission refusals return true after telling the sender.
   bool Handle(Session& session, const Message& message, std::string* fault);
 
  private:

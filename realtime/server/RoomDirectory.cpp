@@ -20,7 +20,8 @@ Room* RoomDirectory::Find(const std::string& version, const std::string& name) {
   return it == _byName.end() ? nullptr : it->second.get();
 }
 
-Room* RoomDirectory::Create(const std::string& version, std::string name, RoomOptions options, JoinError* error) {
+Room* RoomDirectory::Create(const std::string& version, std::string name, RoomOptions options,
+                            JoinError* error) {
   if (name.empty()) {
     do {
       name = fmt::format("room-{:016x}", _random());

@@ -5,8 +5,8 @@
 namespace realtime {
 namespace {
 
-// Reliable batches may span several datagrams (ENet fragments them); state batches stay within one datagram so
-// that losing one fragment never drops a whole batch.
+// Reliable batches may span several datagrams (ENet fragments them); state batches stay within one datagram
+// so that losing one fragment never drops a whole batch.
 constexpr size_t kReliableBatchBytes = 16 * 1024;
 constexpr size_t kStateBatchBytes = 1200;
 

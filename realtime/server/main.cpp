@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (maxCcu < 1 || maxCcu > realtime::RealtimeServer::kMaxCcuLimit) {
-    std::fprintf(stderr, "arena-realtime: --max-ccu must be between 1 and %d\n", realtime::RealtimeServer::kMaxCcuLimit);
+    std::fprintf(stderr, "arena-realtime: --max-ccu must be between 1 and %d\n",
+                 realtime::RealtimeServer::kMaxCcuLimit);
     return 2;
   }
   options.maxCcu = maxCcu;
