@@ -97,6 +97,18 @@ bool BackendServer::Start(std::string* error) {
     res.status = 500;
     res.set_content(InternalError("the service failed to answer").ToJson().dump(), "application/json");
   });
+  // The library enforces the body limit only on bodies with a Content-Length; a chunked body would be read
+  // into memory whole. Every client we have sends a length, so chunked bodies are refused before they are
+  // read.
+  http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Transfer-Encoding").empty()) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 411;
+    res.set_header("Connection", "close");
+    res.set_content(
+        ApiError{411, "length_required", "send request bodies with a Content-Length"}.ToJson().dump(),
+        "application/json");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   _routes->Register(http);
 
   if (_options.port == 0) {
