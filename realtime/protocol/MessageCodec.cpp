@@ -35,7 +35,17 @@ void PackFloats(Packer& packer, int8_t type, const float* values, size_t count) 
   packer.pack_ext_body(body, 4 * count);
 }
 
-void PackValue(Packer& packer, const Value& value) {
+// msgpack-cxx packs a float with an integral value as an integer; a float must stay a float32 on the wire.
+void PackFloat32(StringStream& stream, float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  const char bytes[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24),
+                         static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                         static_cast<char>(bits)};
+  stream.write(bytes, sizeof bytes);
+}
+
+void PackValue(StringStream& stream, Packer& packer, const Value& value) {
   switch (value.Kind()) {
     case ValueKind::Null:
       packer.pack_nil();
@@ -53,7 +63,7 @@ void PackValue(Packer& packer, const Value& value) {
       packer.pack_int32(value.AsInt());
       return;
     case ValueKind::Float:
-      packer.pack_float(value.AsFloat());
+      PackFloat32(stream, value.AsFloat());
       return;
     case ValueKind::String: {
       const std::string& s = value.AsString();
@@ -75,13 +85,13 @@ void PackValue(Packer& packer, const Value& value) {
     }
     case ValueKind::Array:
       packer.pack_array(static_cast<uint32_t>(value.AsArray().size()));
-      for (const auto& item : value.AsArray()) PackValue(packer, item);
+      for (const auto& item : value.AsArray()) PackValue(stream, packer, item);
       return;
     case ValueKind::Table:
       packer.pack_map(static_cast<uint32_t>(value.AsTable().size()));
       for (const auto& [k, v] : value.AsTable()) {
-        PackValue(packer, k);
-        PackValue(packer, v);
+        PackValue(stream, packer, k);
+        PackValue(stream, packer, v);
       }
       return;
   }
@@ -167,7 +177,7 @@ void MessageCodec::Encode(const Message& message, std::string* out) {
   Packer packer(stream);
   packer.pack_array(static_cast<uint32_t>(message.args.size() + 1));
   packer.pack_uint8(static_cast<uint8_t>(message.op));
-  for (const auto& arg : message.args) PackValue(packer, arg);
+  for (const auto& arg : message.args) PackValue(stream, packer, arg);
 }
 
 std::string MessageCodec::Encode(const Message& message) {
