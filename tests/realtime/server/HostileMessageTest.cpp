@@ -1,0 +1,183 @@
+// Hostile and broken messages from a raw peer against a running server: the offender alone is cut off or
+// refused, and the room's real clients keep being served.
+
+#include <gtest/gtest.h>
+
+#include "realtime/protocol/MessageCodec.h"
+#include "tests/realtime/client/RecordingClient.h"
+#include "tests/realtime/client/ServerFixture.h"
+#include "tests/realtime/server/RawPeer.h"
+
+namespace realtime::test {
+namespace {
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(static_cast<char>(b));
+  return out;
+}
+
+Message Hello() {
+  return Message{Op::Hello, {kProtocolVersion, "1.0", "raw"}};
+}
+
+class HostileMessageTest : public ServerFixture {
+ protected:
+  void SetUp() override {
+    ServerFixture::SetUp();
+    ASSERT_TRUE(ConnectToMaster(a, port, "a"));
+    ASSERT_TRUE(a.client.CreateRoom("arena", RoomCreateOptions{}));
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Has("JoinedRoom"); }));
+    ASSERT_TRUE(ConnectToMaster(b, port, "b"));
+    ASSERT_TRUE(JoinByName(b, "arena"));
+    view = a.client.Instantiate("Bots/Bot0", {}, {});
+    ASSERT_TRUE(a.client.SetRoomProperties({{"R", int32_t{1}}}));
+    ASSERT_TRUE(
+        PumpUntil({&a, &b}, [&] { return b.client.FindView(view) && b.client.RoomProperties().count("R"); }));
+  }
+
+  // A raw peer that has said hello and joined the room of a and b.
+  std::unique_ptr<RawPeer> JoinedRawPeer(int32_t* actor) {
+    auto raw = std::make_unique<RawPeer>(port);
+    raw->Send(Hello());
+    raw->Send(Message{Op::JoinRoom, {"arena"}});
+    Message joined;
+    EXPECT_TRUE(raw->WaitFor(Op::JoinedRoom, &joined));
+    *actor = joined.Arg(1).AsInt();
+    return raw;
+  }
+
+  // The real clients still talk to each other, and the room is as it was.
+  void ExpectRoomStillServed(const std::string& what) {
+    const size_t before = b.events.size();
+    ASSERT_TRUE(a.client.RaiseEvent(42, Value(what)));
+    EXPECT_TRUE(PumpUntil({&a, &b}, [&] { return b.events.size() > before; })) << what;
+    EXPECT_TRUE(a.client.InRoom() && b.client.InRoom()) << what;
+    ASSERT_NE(b.client.FindView(view), nullptr) << what;
+    EXPECT_EQ(b.client.FindView(view)->owner, a.client.LocalActor()) << what;
+    EXPECT_EQ(b.client.RoomProperties().at("R"), Value(int32_t{1})) << what;
+  }
+
+  RecordingClient a, b;
+  int32_t view = 0;
+};
+
+TEST_F(HostileMessageTest, MalformedOrForgedMessageClosesOnlyThatConnection) {
+  enum class Stage { Connected, Hello, InRoom };
+  struct Case {
+    const char* what;
+    Stage stage;
+    uint8_t channel;
+    std::string bytes;
+  };
+  auto encode = [](const Message& m) { return MessageCodec::Encode(m); };
+  std::string deep(40, static_cast<char>(0x91));
+  deep = Bytes({0x92, static_cast<int>(Op::RaiseEvent)}) + deep + Bytes({0x01});
+  const Case cases[] = {
+      {"truncated message", Stage::Hello, 0, Bytes({0x93, 0x03, 0x81})},
+      {"not an array", Stage::Hello, 0, Bytes({0x2a})},
+      {"empty array", Stage::Hello, 0, Bytes({0x90})},
+      {"unknown operation", Stage::Hello, 0, encode(Message{static_cast<Op>(200), {}})},
+      {"server-only operation", Stage::Hello, 0, encode(Message{Op::Welcome, {}})},
+      {"array of four billion elements", Stage::Hello, 0, Bytes({0x92, 0x03, 0xdd, 0xff, 0xff, 0xff, 0xff})},
+      {"string of two gigabytes", Stage::Hello, 0, Bytes({0x92, 0x02, 0xdb, 0x7f, 0xff, 0xff, 0xff})},
+      {"nesting too deep", Stage::InRoom, 0, deep},
+      {"operation before hello", Stage::Connected, 0, encode(Message{Op::JoinRoom, {"arena"}})},
+      {"hello with wrong types", Stage::Connected, 0, encode(Message{Op::Hello, {"1", int32_t{5}, Value()}})},
+      {"second hello", Stage::Hello, 0, encode(Hello())},
+      {"random join with an array for properties", Stage::Hello, 0,
+       encode(Message{Op::JoinRandom, {Value(Value::Array{}), int32_t{2}}})},
+      {"room creation with numeric lobby keys", Stage::Hello, 0,
+       encode(Message{
+           Op::CreateRoom,
+           {Value(), int32_t{2}, true, true, Value(Value::Table{}), Value(Value::Array{int32_t{1}})}})},
+      {"event code as int32", Stage::InRoom, 0,
+       encode(Message{Op::RaiseEvent, {int32_t{1}, Value(), Value::Byte(0), int32_t{0}}})},
+      {"unknown receiver group", Stage::InRoom, 0,
+       encode(Message{Op::RaiseEvent, {Value::Byte(1), Value(), Value::Byte(9), int32_t{0}}})},
+      {"instantiation with another actor's view id", Stage::InRoom, 0,
+       encode(Message{Op::Instantiate, {view, "Bot", Vector3{}, Rotation{}, Value()}})},
+      {"instantiation with a made-up view id", Stage::InRoom, 0,
+       encode(Message{Op::Instantiate, {int32_t{999999}, "Bot", Vector3{}, Rotation{}, Value()}})},
+      {"properties with numeric keys", Stage::InRoom, 0,
+       encode(Message{Op::SetPlayerProperties, {int32_t{1}, Value(Value::Table{{int32_t{1}, int32_t{1}}})}})},
+      {"operation on the state channel", Stage::InRoom, 1,
+       encode(Message{Op::RaiseEvent, {Value::Byte(1), Value(), Value::Byte(0), int32_t{0}}})},
+      {"oversized state packet", Stage::InRoom, 1,
+       encode(Message{Op::SendState, {view, std::string(kMaxStatePacketBytes, 'x')}})},
+  };
+  for (const Case& c : cases) {
+    RawPeer raw(port);
+    ASSERT_TRUE(raw.Connected()) << c.what;
+    if (c.stage != Stage::Connected) {
+      raw.Send(Hello());
+      ASSERT_TRUE(raw.WaitFor(Op::Welcome)) << c.what;
+    }
+    if (c.stage == Stage::InRoom) {
+      raw.Send(Message{Op::JoinRoom, {"arena"}});
+      ASSERT_TRUE(raw.WaitFor(Op::JoinedRoom)) << c.what;
+    }
+    raw.SendBytes(c.channel, c.bytes);
+    uint32_t reason = 0;
+    ASSERT_TRUE(raw.WaitForDisconnect(&reason)) << c.what;
+    EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::ProtocolError)) << c.what;
+    ExpectRoomStillServed(c.what);
+  }
+  EXPECT_TRUE(PumpUntil({&a, &b}, [&] { return server->Stats().users == 2; })) << "only a and b are left";
+}
+
+TEST_F(HostileMessageTest, OperationsOnWhatOthersControlAreRefusedAndChangeNothing) {
+  int32_t actor = 0;
+  auto raw = JoinedRawPeer(&actor);
+  const int32_t actorA = a.client.LocalActor();
+  struct Case {
+    const char* what;
+    Message message;
+  };
+  const Case cases[] = {
+      {"destroy another's object", Message{Op::Destroy, {view}}},
+      {"take another's object", Message{Op::TransferOwnership, {view, actor}}},
+      {"give another's object away", Message{Op::TransferOwnership, {view, b.client.LocalActor()}}},
+      {"room properties while not master",
+       Message{Op::SetRoomProperties, {Value(Value::Table{{Value("R"), 9}})}}},
+      {"another player's properties",
+       Message{Op::SetPlayerProperties, {actorA, Value(Value::Table{{Value("T"), "R"}})}}},
+  };
+  for (const Case& c : cases) {
+    raw->Send(c.message);
+    Message refused;
+    ASSERT_TRUE(raw->WaitFor(Op::Refused, &refused)) << c.what;
+    EXPECT_EQ(refused.Arg(0), Value::Byte(static_cast<uint8_t>(c.message.op))) << c.what;
+  }
+  // State for another's view is dropped quietly: it is normal in flight around a transfer.
+  raw->Send(Message{Op::SendState, {view, int32_t{666}}}, kStateChannel);
+  raw->Send(Message{Op::RaiseEvent, {Value::Byte(7), Value(), Value::Byte(3), int32_t{0}}});
+  ASSERT_TRUE(raw->WaitFor(Op::Event)) << "still connected";
+  ExpectRoomStillServed("after refusals");
+  EXPECT_TRUE(b.states.empty());
+  EXPECT_FALSE(a.client.FindPlayer(actorA)->properties.count("T"));
+  EXPECT_FALSE(b.Has("PlayerPropertiesChanged"));
+  EXPECT_EQ(b.Count("RoomPropertiesChanged"), 1);  // only a's own write in SetUp
+}
+
+TEST_F(HostileMessageTest, SilentPeerIsDroppedAfterTheHelloTimeout) {
+  RealtimeServerOptions options;
+  options.helloTimeoutMs = 200;
+  StartServer(options);
+  RawPeer raw(port);
+  ASSERT_TRUE(raw.Connected());
+  uint32_t reason = 0;
+  ASSERT_TRUE(raw.WaitForDisconnect(&reason));
+  EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::HelloTimeout));
+}
+
+TEST_F(HostileMessageTest, OtherProtocolVersionIsRefused) {
+  RawPeer raw(port);
+  raw.Send(Message{Op::Hello, {kProtocolVersion + 1, "1.0", "future"}});
+  uint32_t reason = 0;
+  ASSERT_TRUE(raw.WaitForDisconnect(&reason));
+  EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::VersionMismatch));
+}
+
+}  // namespace
+}  // namespace realtime::test
