@@ -29,18 +29,20 @@ json ParseBody(const httplib::Request& request) {
 }
 
 void CheckKey(const std::string& key, const std::string& field) {
-  if (key.empty() || key.size() > kMaxKeyBytes) {
-    throw FieldError(field, fmt::format("keys must have 1 to {} bytes", kMaxKeyBytes));
+  if (key.empty() || key.size() > kMaxKeyBytes || key.find(',') != std::string::npos) {
+    throw FieldError(field, fmt::format("keys must have 1 to {} bytes and no comma", kMaxKeyBytes));
   }
 }
 
+// Keys are read after unescaping, so any client's escaping of the separating commas works; a key therefore
+// never holds a comma (writes refuse one).
 std::vector<std::string> QueryKeys(const httplib::Request& request) {
   if (!request.has_param("keys")) throw FieldError("keys", "is missing from the query");
   std::string text = request.get_param_value("keys");
   if (!IsValidUtf8(text)) throw FieldError("keys", "is not valid UTF-8");
   std::vector<std::string> keys;
   size_t begin = 0;
-  while (begin <= text.size() && !text.empty()) {
+  while (!text.empty() && begin <= text.size()) {
     size_t end = text.find(',', begin);
     if (end == std::string::npos) end = text.size();
     std::string key = text.substr(begin, end - begin);
@@ -48,8 +50,9 @@ std::vector<std::string> QueryKeys(const httplib::Request& request) {
     keys.push_back(std::move(key));
     begin = end + 1;
   }
-  if (keys.size() > kMaxKeysPerRequest)
+  if (keys.size() > kMaxKeysPerRequest) {
     throw FieldError("keys", fmt::format("names more than {} keys", kMaxKeysPerRequest));
+  }
   return keys;
 }
 
@@ -277,6 +280,7 @@ BackendRoutes::Reply BackendRoutes::GetLeaderboard(const httplib::Request& reque
 
 BackendRoutes::Reply BackendRoutes::PutTitleData(const httplib::Request& request) {
   auto body = DataMap::FromJson(ParseBody(request));
+  for (const auto& [key, value] : body.data) CheckKey(key, "data");
   return EmptyReply(_storage.PutTitleData(body.data));
 }
 

@@ -96,6 +96,7 @@ TEST_F(BadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
       {"user data number value", "PUT", "/v1/user-data", R"({"data": {"k": 5}})", Auth::Own, 400},
       {"user data not a map", "PUT", "/v1/user-data", R"({"data": "k"})", Auth::Own, 400},
       {"user data empty key", "PUT", "/v1/user-data", R"({"data": {"": "v"}})", Auth::Own, 400},
+      {"user data key with comma", "PUT", "/v1/user-data", R"({"data": {"k,x": "v"}})", Auth::Own, 400},
       {"invalid utf-8 value", "PUT", "/v1/user-data", "{\"data\": {\"k\": \"\xff\xfe\"}}", Auth::Own, 400},
       {"overlong utf-8", "PUT", "/v1/user-data", "{\"data\": {\"k\": \"\xc0\xaf\"}}", Auth::Own, 400},
       {"body over 1 MiB", "PUT", "/v1/user-data", Huge(1100 * 1024), Auth::Own, 413, "payload_too_large"},
