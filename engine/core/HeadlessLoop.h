@@ -16,8 +16,9 @@ class HeadlessLoop {
     Mode mode = Mode::AsFastAsPossible;
     float frameTime = 1.0f / 60.0f;  // the simulated frame step (fast mode)
     float targetRate = 60.0f;        // frames per second (real-time mode)
-    std::optional<std::int64_t> maxFrames;
-    std::optional<double> maxSeconds;  // simulated seconds in fast mode, wall seconds in real time
+    std::optional<std::int64_t> maxFrames = std::nullopt;
+    std::optional<double> maxSeconds =
+        std::nullopt;  // simulated seconds in fast mode, wall seconds in real time
   };
 
   explicit HeadlessLoop(World& world) : _world(world) {}

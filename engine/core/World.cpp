@@ -238,7 +238,10 @@ void World::Destroy(GameObject& object) {
     }
     stack.push_back({current, true});
     const auto& children = current->_transform._children;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back({&(*it)->Owner(), false});
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      GameObject& child = (*it)->Owner();
+      if (!child._destroyed) stack.push_back({&child, false});  // destroyed ones are already queued
+    }
   }
   // First every handle goes dark, then the callbacks run: a handler reacting to one object's teardown
   // already sees the whole subtree as gone.

@@ -47,12 +47,12 @@ namespace engine {
 
 struct InstantiateOptions {
   Transform* parent = nullptr;
-  std::optional<Vec3> position;                // world space; otherwise the template's, local to the parent
-  std::optional<Quat> rotation;                // world space; otherwise the template's, local to the parent
-  Scene* scene = nullptr;                      // default: the parent's scene, else the active scene
-  const Injector* injectorOverride = nullptr;  // used instead of the scene's injector
+  std::optional<Vec3> position = std::nullopt;  // world space; otherwise the template's, local to the parent
+  std::optional<Quat> rotation = std::nullopt;  // world space; otherwise the template's, local to the parent
+  Scene* scene = nullptr;                       // default: the parent's scene, else the active scene
+  const Injector* injectorOverride = nullptr;   // used instead of the scene's injector
   // Runs after fields and references are set, before injection (e.g. a network view sets its ids).
-  std::function<void(GameObject& root)> configure;
+  std::function<void(GameObject& root)> configure = nullptr;
 };
 
 class World {
