@@ -11,7 +11,8 @@
 
 namespace {
 
-// The content folder: --content, else $ARENA_CONTENT, else beside the build tree (build/bin/../../content).
+// The content folder: --content, else $ARENA_CONTENT, else the nearest content/ above the program, else the
+// source tree's.
 std::filesystem::path FindContent(const std::string& flag, const char* argv0) {
   if (!flag.empty()) return flag;
   if (const char* env = std::getenv("ARENA_CONTENT")) return env;
@@ -21,7 +22,7 @@ std::filesystem::path FindContent(const std::string& flag, const char* argv0) {
   for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
     if (std::filesystem::exists(dir / "content" / "scenes")) return dir / "content";
   }
-  return "content";
+  return ARENA_DEFAULT_CONTENT;  // the source tree this binary was built from
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/app/AppComponents.h"
 
+#include "game/app/BetweenSceneController.h"
 #include "game/app/BindGameInstaller.h"
 #include "game/app/BootstrapController.h"
 #include "game/app/CloudContextInstaller.h"
@@ -7,9 +8,13 @@
 #include "game/app/TemplateContextInstaller.h"
 #include "game/net/NetworkCallback.h"
 #include "game/platform/PlatformInstaller.h"
+#include "game/ui/UiComponents.h"
 
 #include "engine/di/InjectableTypes.h"
 #include "engine/di/SceneContext.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace game {
 
@@ -23,6 +28,11 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<TemplateContextInstaller>(registry, "TemplateContextInstaller");
   RegisterComponent<BootstrapController>(registry, "BootstrapController");
   RegisterComponent<NetworkCallback>(registry, "NetworkCallback");
+  RegisterComponent<BetweenSceneController>(registry, "BetweenSceneController");
+  registry.Register<engine::Canvas>("Canvas");
+  registry.Register<engine::RectTransform>("RectTransform");
+  registry.Register<engine::Image>("Image");
+  RegisterUiComponents(registry);
 }
 
 }  // namespace game

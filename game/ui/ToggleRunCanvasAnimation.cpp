@@ -1,0 +1,25 @@
+#include "game/ui/ToggleRunCanvasAnimation.h"
+
+namespace game {
+
+void ToggleRunCanvasAnimation::OnCreated() {
+  _toggle = GetComponent<engine::Toggle>();
+  if (!_toggle) return;
+  _listener = _toggle->OnValueChanged().AddListener([this](bool isOn) { Changed(isOn); }, LifetimeToken());
+}
+
+void ToggleRunCanvasAnimation::OnDestroyed() {
+  if (_toggle && _listener) _toggle->OnValueChanged().RemoveListener(_listener);
+}
+
+void ToggleRunCanvasAnimation::Changed(bool isOn) {
+  if (!isOn) return;
+  for (auto& panel : ObjectToOff) {
+    if (auto* p = panel.Get()) p->AnimationOut(FadeSeconds);
+  }
+  for (auto& panel : ObjectToOn) {
+    if (auto* p = panel.Get()) p->AnimationIn(FadeSeconds);
+  }
+}
+
+}  // namespace game
