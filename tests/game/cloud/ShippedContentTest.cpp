@@ -354,13 +354,20 @@ TEST_F(ShippedContentTest, VocabularyLinesAreWellFormed) {
   }
 }
 
-// Every "IDS_..." id that a template or scene names must have a text, or the player sees the id itself.
-TEST_F(ShippedContentTest, TemplatesNameOnlyIdsTheVocabularyHas) {
+// Every "IDS_..." id that a template, a scene or the game's code names must have a text, or the player sees
+// the id itself.
+TEST_F(ShippedContentTest, TemplatesAndCodeNameOnlyIdsTheVocabularyHas) {
   const std::regex idUse("\"(IDS_[A-Za-z0-9_]+)\"");
-  for (const char* folder : {"templates", "scenes"}) {
-    if (!fs::exists(kContent / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(kContent / folder)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+  const std::pair<fs::path, std::set<std::string>> places[] = {
+      {kContent / "templates", {".json"}},
+      {kContent / "scenes", {".json"}},
+      {kContent / "arenas", {".json"}},
+      {kContent.parent_path() / "game", {".h", ".cpp"}},
+  };
+  for (const auto& [folder, extensions] : places) {
+    if (!fs::exists(folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file() || !extensions.count(entry.path().extension().string())) continue;
       const auto text = ReadText(entry.path());
       for (std::sregex_iterator it(text.begin(), text.end(), idUse), end; it != end; ++it) {
         EXPECT_TRUE(vocabulary.Contains((*it)[1].str())) << entry.path() << " names " << (*it)[1].str();
