@@ -3,11 +3,13 @@
 // them.
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/log/Log.h"
 #include "game/cloud/ConfigRecord.h"
 #include "game/cloud/ConfigTypeRegistry.h"
 #include "game/cloud/JsonTraits.h"
@@ -41,6 +43,12 @@ class JsonWriter {
     if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::string> || kIsInteger<F>) {
       return Json(value);
     } else if constexpr (std::is_floating_point_v<F>) {
+      // JSON has no NaN or infinity (they would come out as null, which no number field reads back), so a
+      // broken number is stored as 0 rather than leaving a record that can never be loaded again.
+      if (!std::isfinite(value)) {
+        engine::log::Warning("SerializeHelper: a number that is not finite was written as 0");
+        return Json(0.0);
+      }
       return Json(ShortestDouble(value));
     } else if constexpr (IsVector<F>::value) {
       Json array = Json::array();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
+#include "engine/log/LogCapture.h"
 #include "game/cloud/AttributesList.h"
 #include "game/cloud/DataHolder.h"
 #include "game/cloud/PlayerConfig.h"
@@ -106,6 +109,20 @@ TEST(PlayerGamestateTest, MembersOfTheWrongShapeFailTheParse) {
   for (const char* document : documents) {
     EXPECT_THROW(SerializeHelper::Parse<PlayerGamestate>(document), SerializeError) << document;
   }
+}
+
+TEST(PlayerGamestateTest, ANumberThatIsNotFiniteStillLeavesALoadableRecord) {
+  engine::log::LogCapture capture;
+  auto record = MakeVeteran();
+  record.Xp.SetValue(std::numeric_limits<float>::quiet_NaN());
+  record.Life.SetValue(std::numeric_limits<float>::infinity());
+  auto back = SerializeHelper::Parse<PlayerGamestate>(SerializeHelper::ToString(record));
+  EXPECT_FLOAT_EQ(back.Xp.Value(), 0);
+  EXPECT_FLOAT_EQ(back.Life.Value(), 0);
+  EXPECT_EQ(back.Nick.Value(), "Player4711");
+  EXPECT_EQ(capture.Count(engine::log::Level::Warning,
+                          "SerializeHelper: a number that is not finite was written as 0"),
+            2);
 }
 
 TEST(PlayerGamestateTest, NewPlayerFollowsTheConfiguration) {
