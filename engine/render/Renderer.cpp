@@ -215,8 +215,8 @@ void Renderer::EndFrame() {
   _painter.reset();
 }
 
-Image Renderer::ReadFrame() const {
-  Image image(_width, _height);
+Bitmap Renderer::ReadFrame() const {
+  Bitmap image(_width, _height);
   if (image.Empty()) return image;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);

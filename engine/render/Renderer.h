@@ -14,10 +14,10 @@
 #include "engine/core/Mat4.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/ImGuiLayer.h"
-#include "engine/render/Image.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Shape.h"
 #include "engine/render/TextureCache.h"
@@ -67,7 +67,7 @@ class Renderer {
   UiPainter& Ui();
   void EndFrame();
   // The frame just finished, read back from the GPU (call after EndFrame, before Swap).
-  Image ReadFrame() const;
+  Bitmap ReadFrame() const;
 
   int Width() const { return _width; }
   int Height() const { return _height; }

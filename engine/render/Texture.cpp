@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Texture::Texture(const Image& image) : _width(image.Width()), _height(image.Height()) {
+Texture::Texture(const Bitmap& image) : _width(image.Width()), _height(image.Height()) {
   glGenTextures(1, &_id);
   glBindTexture(GL_TEXTURE_2D, _id);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -1,13 +1,13 @@
 #pragma once
 // Texture: an RGBA image uploaded to the GPU (linear filtering, clamped edges).
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
 class Texture {
  public:
-  explicit Texture(const Image& image);
+  explicit Texture(const Bitmap& image);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;

@@ -8,7 +8,7 @@ const Texture* TextureCache::Get(const std::string& path) {
   if (auto it = _textures.find(path); it != _textures.end()) return it->second.get();
   std::filesystem::path file = path;
   if (file.is_relative()) file = _root / file;
-  Image image = Image::ReadFile(file);
+  Bitmap image = Bitmap::ReadFile(file);
   std::unique_ptr<Texture> texture;
   if (image.Empty()) {
     log::Warning("TextureCache: cannot read image {}", file.string());

@@ -46,7 +46,7 @@ class OffscreenRenderTest : public ::testing::Test {
 
 TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
   const std::filesystem::path sprite = std::filesystem::temp_directory_path() / "arena_render_sprite.png";
-  Image red(2, 2);
+  Bitmap red(2, 2);
   for (int i = 0; i < 4; ++i) red.Data()[i * 4] = 255, red.Data()[i * 4 + 3] = 255;
   ASSERT_TRUE(red.WritePng(sprite));
 
@@ -77,7 +77,7 @@ TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
   style.size = 28;
   ui.DrawText(Quad2D::FromRect(10, 150, 200, 40), style, "Hello <b>Arena</b>");
   renderer->EndFrame();
-  const Image frame = renderer->ReadFrame();
+  const Bitmap frame = renderer->ReadFrame();
   window->Swap();
   std::filesystem::remove(sprite);
 
@@ -106,7 +106,7 @@ TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
 
   const std::filesystem::path shot = std::filesystem::temp_directory_path() / "arena_render_shot.png";
   ASSERT_TRUE(frame.WritePng(shot));
-  const Image back = Image::ReadFile(shot);
+  const Bitmap back = Bitmap::ReadFile(shot);
   std::filesystem::remove(shot);
   ASSERT_EQ(back.Width(), 320);
   EXPECT_TRUE(Near(back.At(160, 120), {1, 0, 0}));

@@ -1,5 +1,5 @@
 #pragma once
-// Image: RGBA8 pixels in memory, top row first; written to PNG files for screenshots.
+// Bitmap: RGBA8 pixels in memory, top row first; written to PNG files for screenshots.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,10 +13,10 @@ struct Pixel {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-class Image {
+class Bitmap {
  public:
-  Image() = default;
-  Image(int width, int height)
+  Bitmap() = default;
+  Bitmap(int width, int height)
       : _width(width), _height(height), _rgba(static_cast<std::size_t>(width) * height * 4) {}
 
   int Width() const { return _width; }
@@ -29,7 +29,7 @@ class Image {
 
   bool WritePng(const std::filesystem::path& path) const;
   // Empty on a missing or unreadable file.
-  static Image ReadFile(const std::filesystem::path& path);
+  static Bitmap ReadFile(const std::filesystem::path& path);
 
  private:
   int _width = 0;

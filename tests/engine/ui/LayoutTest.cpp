@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "UiScene.h"
+
+namespace engine {
+namespace {
+
+struct Expected {
+  float x, y, width, height;
+};
+
+void ExpectRect(const RectTransform& rt, Expected e, const std::string& label) {
+  const ScreenRect r = rt.GetScreenRect();
+  EXPECT_NEAR(r.x, e.x, 0.05) << label;
+  EXPECT_NEAR(r.y, e.y, 0.05) << label;
+  EXPECT_NEAR(r.width, e.width, 0.05) << label;
+  EXPECT_NEAR(r.height, e.height, 0.05) << label;
+}
+
+// One layout authored at 1920x1080, checked as the window changes size and shape.
+TEST(LayoutTest, AnchorsKeepTheLayoutAcrossWindowSizes) {
+  testing::UiScene s;
+  GameObject& canvas = s.Canvas("Canvas");
+  auto& topRight = *s.Rect(canvas, "TopRight", {1, 1}, {-20, -20}, {200, 100}).GetComponent<RectTransform>();
+  topRight.pivot = {1, 1};
+  GameObject& bottom = s.world.CreateObject("BottomBar", nullptr, &canvas.GetTransform());
+  auto& bottomBar = bottom.AddComponent<RectTransform>();
+  bottomBar.anchorMin = {0, 0};
+  bottomBar.anchorMax = {1, 0};
+  bottomBar.pivot = {0.5f, 0};
+  bottomBar.anchoredPosition = {0, 10};
+  bottomBar.sizeDelta = {-40, 80};
+  auto& centre = *s.Rect(canvas, "Centre", {0.5f, 0.5f}, {100, 0}, {300, 200}).GetComponent<RectTransform>();
+  GameObject& inset = s.world.CreateObject("Inset", nullptr, &topRight.GetTransform());
+  auto& insetRect = inset.AddComponent<RectTransform>();
+  insetRect.StretchToParent({10, 10}, {10, 10});
+
+  struct Case {
+    Vec2 screen;
+    float match;
+    Expected topRight, bottomBar, centre, inset;
+  };
+  const Case cases[] = {
+      {{1920, 1080},
+       0.5f,
+       {1700, 20, 200, 100},
+       {20, 990, 1880, 80},
+       {910, 440, 300, 200},
+       {1710, 30, 180, 80}},
+      {{1280, 720},
+       0.5f,
+       {1133.333f, 13.333f, 133.333f, 66.667f},
+       {13.333f, 660, 1253.333f, 53.333f},
+       {606.667f, 293.333f, 200, 133.333f},
+       {1140, 20, 120, 53.333f}},
+      // A wide window scaled by its width only: the canvas becomes 1920x810 units.
+      {{2560, 1080},
+       0.0f,
+       {2266.667f, 26.667f, 266.667f, 133.333f},
+       {26.667f, 960, 2506.667f, 106.667f},
+       {1213.333f, 406.667f, 400, 266.667f},
+       {2280, 40, 240, 106.667f}},
+      {{1920, 1080},
+       0.5f,
+       {1700, 20, 200, 100},
+       {20, 990, 1880, 80},
+       {910, 440, 300, 200},
+       {1710, 30, 180, 80}},
+  };
+  for (const Case& c : cases) {
+    canvas.GetComponent<Canvas>()->match = c.match;
+    s.ui.SetScreenSize(c.screen);
+    s.ui.Layout();
+    const std::string label = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+    ExpectRect(topRight, c.topRight, label + " top right");
+    ExpectRect(bottomBar, c.bottomBar, label + " bottom bar");
+    ExpectRect(centre, c.centre, label + " centre");
+    ExpectRect(insetRect, c.inset, label + " inset");
+  }
+}
+
+TEST(LayoutTest, TransformScaleAndRotationTurnAroundThePivot) {
+  testing::UiScene s;
+  GameObject& canvas = s.Canvas("Canvas");
+  GameObject& scaled = s.Rect(canvas, "Scaled", {0.5f, 0.5f}, {0, 0}, {100, 50});
+  scaled.GetTransform().SetLocalScale({2, 2, 1});
+  GameObject& child = s.Rect(scaled, "Child", {1, 1}, {0, 0}, {10, 10});  // centred on the parent's corner
+  GameObject& turned = s.Rect(canvas, "Turned", {0, 0}, {200, 200}, {100, 20});
+  turned.GetTransform().SetLocalEulerAngles({0, 0, 90});
+  s.ui.Layout();
+
+  ExpectRect(*scaled.GetComponent<RectTransform>(), {860, 490, 200, 100}, "scaled");
+  // The child inherits the scale: 20 px wide, centred on the parent's top-right corner.
+  ExpectRect(*child.GetComponent<RectTransform>(), {1050, 480, 20, 20}, "child");
+  // A quarter turn swaps width and height about the pivot at (200, 200) from the bottom-left.
+  ExpectRect(*turned.GetComponent<RectTransform>(), {190, 830, 20, 100}, "turned");
+}
+
+TEST(LayoutTest, OffsetsRoundTripThroughAnchoredPositionAndSize) {
+  RectTransform rt;
+  rt.anchorMin = {0, 0};
+  rt.anchorMax = {1, 1};
+  rt.pivot = {0.25f, 0.75f};
+  rt.SetOffsets({10, 20}, {-30, -40});
+  EXPECT_EQ(rt.OffsetMin(), (Vec2{10, 20}));
+  EXPECT_EQ(rt.OffsetMax(), (Vec2{-30, -40}));
+  const UiRect r = rt.ComputeRect({400, 300});
+  EXPECT_EQ(r.size, (Vec2{360, 240}));
+}
+
+}  // namespace
+}  // namespace engine
