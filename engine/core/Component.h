@@ -14,6 +14,7 @@
 #include "engine/timing/TweenRunner.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,8 @@ class Component {
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
   TweenRunner& Tweens() const;
+  // A call after `realSeconds` of real time, dropped if this component is destroyed first.
+  TweenHandle DelayedCall(float realSeconds, std::function<void()> call) const;
   const engine::Time& Time() const;
 
   // Bind tweens, delayed calls and subscriptions to these so that they end with the component.

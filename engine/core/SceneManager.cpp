@@ -18,7 +18,7 @@ SceneManager::SceneManager(World& world) : _world(world) {
 
 SceneManager::~SceneManager() = default;
 
-void SceneManager::ReadIndex() {
+void SceneManager::ReadIndex() const {
   if (_indexRead) return;
   _indexRead = true;
   auto index = _world.GetResources().LoadSceneDocument("index");
@@ -35,7 +35,7 @@ void SceneManager::ReadIndex() {
 }
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
-  const_cast<SceneManager*>(this)->ReadIndex();
+  ReadIndex();
   auto listed = std::find(_buildList.begin(), _buildList.end(), name);
   if (listed != _buildList.end()) return static_cast<int>(listed - _buildList.begin());
   int next = static_cast<int>(_buildList.size());

@@ -82,7 +82,7 @@ class SceneManager {
     AsyncOperationPtr operation;
   };
 
-  void ReadIndex();
+  void ReadIndex() const;
   void DoLoad(const Pending& pending);
   void DoUnload(Scene* scene);
   std::optional<nlohmann::json> FindDocument(const std::string& name);
@@ -92,12 +92,12 @@ class SceneManager {
   std::vector<std::unique_ptr<Scene>> _unloaded;
   std::unique_ptr<Scene> _persistent;
   Scene* _active = nullptr;
-  std::vector<std::string> _buildList;
+  mutable std::vector<std::string> _buildList;  // read on first use: content may appear after start-up
   std::map<std::string, nlohmann::json, std::less<>> _registered;
   std::vector<std::string> _registeredOrder;
   std::vector<Pending> _pending;
   SceneHooks _hooks;
-  bool _indexRead = false;
+  mutable bool _indexRead = false;
 };
 
 }  // namespace engine

@@ -103,7 +103,12 @@ void Transform::DetachFromParent() {
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
-  if (parent == _parent) return;
+  if (parent == _parent || _owner->IsDestroyed()) return;
+  if (parent && parent->Owner().IsDestroyed()) {
+    log::Warning("Transform: cannot put {} under the destroyed object {}", _owner->Name(),
+                 parent->Owner().Name());
+    return;
+  }
   if (parent && (parent == this || parent->IsChildOf(*this))) {
     log::Warning("Transform: cannot make {} a child of its own descendant {}", _owner->Name(),
                  parent->Owner().Name());

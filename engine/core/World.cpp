@@ -12,7 +12,6 @@ World::World(std::filesystem::path contentRoot)
     : _resources(std::move(contentRoot)), _scenes(std::make_unique<SceneManager>(*this)) {}
 
 World::~World() {
-  _shuttingDown = true;
   _scenes->DestroyAll();
   FreeDestroyed();
   _scenes->FreeUnloaded();
@@ -366,6 +365,11 @@ void World::RunUpdates(float dt) {
 }
 
 void World::Frame(float realDt) {
+  if (_inFrame) {
+    log::Error("World: Frame called from inside a frame; ignored");
+    return;
+  }
+  _inFrame = true;
   if (!(realDt >= 0.0f)) realDt = 0.0f;  // also catches NaN
   _time._frameCount++;
   _time._unscaledDeltaTime = realDt;
@@ -385,6 +389,7 @@ void World::Frame(float realDt) {
   if (_render) _render();
   FreeDestroyed();
   _scenes->FreeUnloaded();
+  _inFrame = false;
 }
 
 void World::SetFocus(bool focus) {

@@ -168,7 +168,7 @@ class World {
   std::function<void()> _render;
   bool _quit = false;
   bool _focus = true;
-  bool _shuttingDown = false;
+  bool _inFrame = false;
 };
 
 }  // namespace engine
