@@ -12,9 +12,7 @@
 
 #include "engine/di/InjectableTypes.h"
 #include "engine/di/SceneContext.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace game {
 
@@ -29,9 +27,7 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<BootstrapController>(registry, "BootstrapController");
   RegisterComponent<NetworkCallback>(registry, "NetworkCallback");
   RegisterComponent<BetweenSceneController>(registry, "BetweenSceneController");
-  registry.Register<engine::Canvas>("Canvas");
-  registry.Register<engine::RectTransform>("RectTransform");
-  registry.Register<engine::Image>("Image");
+  engine::UiSystem::RegisterComponents(registry);
   RegisterUiComponents(registry);
 }
 
