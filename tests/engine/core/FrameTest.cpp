@@ -57,8 +57,8 @@ TEST(Frame, TimeValues) {
 
 // Records every phase of the frame through hooks, a component, a routine and a tween.
 TEST(Frame, PhasesRunInTheDocumentedOrder) {
-  World world;
   Recorder recorder;
+  World world;
   world.SetInputPoll([&] { recorder.Add("input"); });
   world.SetPhysicsStep([&](float) { recorder.Add("physics"); });
   world.SetRender([&] { recorder.Add("render"); });

@@ -179,6 +179,37 @@ TEST_F(LifecycleTest, RemoveComponentAndSelfRemovalAtRunTime) {
   EXPECT_EQ(world.ComponentCount(), 0u);
 }
 
+// Created handlers that remove what their copy does not need (by ownership, say) must not leave the removed
+// parts half-born: they get no callbacks at all.
+class Pruner : public Component {
+ public:
+  static void Fields(FieldVisitor&, Pruner&) {}
+  void OnCreated() override {
+    auto& object = GetGameObject();
+    object.RemoveComponent(*object.GetComponent<Probe>());
+    GetWorld().Destroy(GetTransform().Find("Extra")->Owner());
+  }
+};
+
+TEST_F(LifecycleTest, PartsRemovedWhileCreatedNeverStart) {
+  world.Registry().Register<Probe>("Probe");
+  world.Registry().Register<Pruner>("Pruner");
+  Template source(
+      "Test/Pruned",
+      {{"components", {{{"type", "Pruner"}}, {{"type", "Probe"}, {"fields", {{"Label", "gone"}}}}}},
+       {"children",
+        {{{"name", "Extra"}, {"components", {{{"type", "Probe"}, {"fields", {{"Label", "extra"}}}}}}}}}});
+  Injector inject = [this](Component& c) {
+    if (auto* probe = dynamic_cast<Probe*>(&c)) probe->Log = &recorder;
+  };
+  GameObject* root = world.Instantiate(source, {.injectorOverride = &inject});
+  world.Frame(0.02f);
+  world.Frame(0.02f);
+  EXPECT_TRUE(recorder.events.empty()) << recorder.events.front();
+  EXPECT_EQ(root->GetTransform().ChildCount(), 0u);
+  EXPECT_EQ(root->Components().size(), 1u);
+}
+
 TEST_F(LifecycleTest, RoutinesStopWhenTheObjectIsDeactivated) {
   GameObject& object = world.CreateObject("A");
   auto& probe = object.AddComponent<Probe>();
