@@ -18,7 +18,20 @@ SqliteConnection::SqliteConnection(const std::string& path, bool create) {
 }
 
 SqliteConnection::~SqliteConnection() {
+  for (auto& [sql, cached] : _cache) sqlite3_finalize(cached.stmt);
   sqlite3_close(_db);
+}
+
+SqliteStatement SqliteConnection::Prepare(const char* sql) {
+  auto it = _cache.find(sql);
+  if (it == _cache.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) throw SqliteError(fmt::format("sqlite prepare failed: {}", sqlite3_errmsg(_db)), rc);
+    it = _cache.emplace(sql, Cached{stmt, false}).first;
+  }
+  if (it->second.inUse) return SqliteStatement(_db, sql);
+  return SqliteStatement(_db, it->second.stmt, &it->second.inUse);
 }
 
 void SqliteConnection::Exec(const char* sql) {
@@ -31,20 +44,21 @@ void SqliteConnection::Exec(const char* sql) {
 }
 
 Transaction::Transaction(SqliteConnection& connection) : _connection(connection) {
-  _connection.Exec("BEGIN IMMEDIATE");
+  _connection.Exec("SAVEPOINT step");
 }
 
 Transaction::~Transaction() {
   if (_done) return;
   try {
-    _connection.Exec("ROLLBACK");
+    _connection.Exec("ROLLBACK TO step");
+    _connection.Exec("RELEASE step");
   } catch (const SqliteError&) {
-    // The transaction is already gone (SQLite rolls back on some errors by itself).
+    // The transaction is already gone (SQLite rolls back by itself on some errors); the writer notices.
   }
 }
 
 void Transaction::Commit() {
-  _connection.Exec("COMMIT");
+  _connection.Exec("RELEASE step");
   _done = true;
 }
 

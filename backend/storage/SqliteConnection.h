@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace backend {
 
@@ -20,12 +21,19 @@ class SqliteConnection {
   SqliteConnection& operator=(const SqliteConnection&) = delete;
 
   void Exec(const char* sql);
-  SqliteStatement Prepare(const char* sql) { return SqliteStatement(_db, sql); }
+  // Statements are prepared once per connection and reused; a statement already lent out is prepared afresh.
+  SqliteStatement Prepare(const char* sql);
   int64_t Changes() const { return sqlite3_changes64(_db); }
   sqlite3* Handle() const { return _db; }
 
  private:
+  struct Cached {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+  };
+
   sqlite3* _db = nullptr;
+  std::unordered_map<std::string, Cached> _cache;  // node-based: `inUse` stays put as the map grows
 };
 
 class Transaction {

@@ -8,8 +8,19 @@ SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : _db(db) {
   Check(sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr), "prepare");
 }
 
+SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* cached, bool* inUse)
+    : _db(db), _stmt(cached), _inUse(inUse) {
+  *_inUse = true;
+}
+
 SqliteStatement::~SqliteStatement() {
-  sqlite3_finalize(_stmt);
+  if (!_inUse) {
+    sqlite3_finalize(_stmt);
+    return;
+  }
+  sqlite3_reset(_stmt);
+  sqlite3_clear_bindings(_stmt);
+  *_inUse = false;
 }
 
 void SqliteStatement::Check(int rc, const char* what) const {

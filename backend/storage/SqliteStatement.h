@@ -22,6 +22,8 @@ class SqliteError : public std::runtime_error {
 class SqliteStatement {
  public:
   SqliteStatement(sqlite3* db, const char* sql);
+  // A statement lent from a connection's cache: reset and handed back (via `inUse`) instead of finalised.
+  SqliteStatement(sqlite3* db, sqlite3_stmt* cached, bool* inUse);
   ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -46,6 +48,7 @@ class SqliteStatement {
 
   sqlite3* _db;
   sqlite3_stmt* _stmt = nullptr;
+  bool* _inUse = nullptr;
 };
 
 }  // namespace backend

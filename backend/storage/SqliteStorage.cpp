@@ -1,6 +1,7 @@
 #include "backend/storage/SqliteStorage.h"
 
 #include "backend/storage/SqliteConnection.h"
+#include "backend/storage/WriteQueue.h"
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
@@ -204,6 +205,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
       q.Step();
       storage->_statisticSequence = q.Int(0);
     }
+    storage->_writes = std::make_unique<WriteQueue>(db);
     for (int i = 0; i < std::max(1, options.readers); ++i) {
       auto reader = std::make_unique<SqliteConnection>(options.path, false);
       reader->Exec("PRAGMA query_only=1");
@@ -220,13 +222,17 @@ SqliteStorage::~SqliteStorage() = default;
 
 template <typename T, typename F>
 Result<T> SqliteStorage::Write(const char* what, F&& body) {
-  std::lock_guard lock(_writeMutex);
-  try {
-    return body(*_writer);
-  } catch (const std::exception& e) {
-    engine::log::Error("SqliteStorage: {} failed: {}", what, e.what());
-    return InternalError(fmt::format("{} failed in storage", what));
-  }
+  std::optional<Result<T>> result;
+  std::function<void(SqliteConnection&)> job = [&](SqliteConnection& db) {
+    try {
+      result.emplace(body(db));
+    } catch (const std::exception& e) {
+      engine::log::Error("SqliteStorage: {} failed: {}", what, e.what());
+      result.emplace(InternalError(fmt::format("{} failed in storage", what)));
+    }
+  };
+  if (!_writes->Submit(job) || !result) return InternalError(fmt::format("{} could not be saved", what));
+  return std::move(*result);
 }
 
 template <typename T, typename F>

@@ -17,6 +17,7 @@
 namespace backend {
 
 class SqliteConnection;
+class WriteQueue;
 
 struct StorageOptions {
   std::string path;
@@ -92,9 +93,9 @@ class SqliteStorage {
   std::optional<ApiError> PutTitleDataIn(SqliteConnection& db, const StringMap& data);
 
   bool _created = false;
-  int64_t _statisticSequence = 0;  // guarded by _writeMutex; orders equal leaderboard values
-  std::mutex _writeMutex;
+  int64_t _statisticSequence = 0;  // touched only by the writer thread; orders equal leaderboard values
   std::unique_ptr<SqliteConnection> _writer;
+  std::unique_ptr<WriteQueue> _writes;  // declared after _writer: stops before the connection closes
 
   std::mutex _readMutex;
   std::condition_variable _readAvailable;
