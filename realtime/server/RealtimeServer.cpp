@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 #include <fmt/format.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -61,7 +63,10 @@ bool RealtimeServer::Start(std::string* error) {
   enet_socket_get_address(_host->socket, &bound);
   _port = bound.port;
   _running = true;
-  _thread = std::thread([this] { Loop(); });
+  _thread = std::thread([this] {
+    pthread_setname_np(pthread_self(), "rt-server");
+    Loop();
+  });
   return true;
 }
 
@@ -77,9 +82,17 @@ RealtimeServerStats RealtimeServer::Stats() const {
 
 void RealtimeServer::Loop() {
   auto nextHousekeeping = Session::Clock::now();
+  const auto flushInterval = std::chrono::milliseconds(_options.flushIntervalMs);
+  auto nextFlush = Session::Clock::now();
   while (_running) {
     ENetEvent event;
-    int result = enet_host_service(_host, &event, _options.serviceWaitMs);
+    uint32_t wait = _options.serviceWaitMs;
+    if (flushInterval.count() > 0) {
+      const auto untilFlush =
+          std::chrono::duration_cast<std::chrono::milliseconds>(nextFlush - Session::Clock::now()).count();
+      wait = static_cast<uint32_t>(std::clamp<int64_t>(untilFlush, 0, wait));
+    }
+    int result = enet_host_service(_host, &event, wait);
     // Everything that has arrived is handled before anything is sent, so one datagram per peer carries it
     // all.
     while (result > 0) {
@@ -101,8 +114,11 @@ void RealtimeServer::Loop() {
       result = enet_host_check_events(_host, &event);
     }
     if (result < 0) engine::log::Warning("RealtimeServer: network error while servicing the host");
-    for (auto& [id, session] : _sessions) session->Flush();
-    enet_host_flush(_host);
+    if (Session::Clock::now() >= nextFlush) {
+      for (auto& [id, session] : _sessions) session->Flush();
+      enet_host_flush(_host);
+      nextFlush = Session::Clock::now() + flushInterval;
+    }
     if (Session::Clock::now() >= nextHousekeeping) {
       Housekeeping();
       nextHousekeeping = Session::Clock::now() + kHousekeepingPeriod;

@@ -23,6 +23,9 @@ struct RealtimeServerOptions {
   uint32_t peerTimeoutMs = 10000;  // a peer that stops answering keep-alives for this long is dropped
   uint32_t helloTimeoutMs = 5000;  // a peer that connects but never introduces itself is dropped
   uint32_t serviceWaitMs = 5;      // longest wait for network input per loop turn
+  // Service tick: what is queued for a peer leaves together once per tick. 0 flushes after every burst of
+  // input (lowest latency); a few milliseconds pack many messages into each datagram under load.
+  uint32_t flushIntervalMs = 0;
 };
 
 struct RealtimeServerStats {

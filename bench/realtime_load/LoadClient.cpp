@@ -1,0 +1,179 @@
+#include "bench/realtime_load/LoadClient.h"
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+
+#include "realtime/protocol/MessageCodec.h"
+
+namespace realtime::load {
+namespace {
+
+std::string RoomName(int room) {
+  return fmt::format("load-{}", room);
+}
+
+}  // namespace
+
+LoadClient::LoadClient(int index, int room, bool leader, const LoadSettings* settings)
+    : _index(index), _room(room), _leader(leader), _settings(settings) {}
+
+LoadClient::~LoadClient() {
+  if (_peer) enet_peer_disconnect_now(_peer, 0);
+  if (_host) enet_host_destroy(_host);
+}
+
+int LoadClient::Socket() const {
+  return _host ? static_cast<int>(_host->socket) : -1;
+}
+
+int32_t LoadClient::Micros(Clock::time_point t) const {
+  return static_cast<int32_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(t - _settings->epoch).count());
+}
+
+bool LoadClient::Start(const ENetAddress& server) {
+  _host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+  if (!_host) return false;
+  _peer = enet_host_connect(_host, &server, kChannelCount, static_cast<enet_uint32>(_room));
+  if (!_peer) return false;
+  enet_peer_timeout(_peer, 0, 10000, 10000);
+  // Spread the clients' sending over one period, as real players' frames are.
+  const auto period = std::chrono::duration<double>(1.0 / _settings->statesPerSecond);
+  const auto offset = std::chrono::duration_cast<Clock::duration>(period * ((_index * 37) % 100) / 100.0);
+  _nextState = Clock::now() + offset;
+  _nextEvent = _nextState;
+  return true;
+}
+
+void LoadClient::Send(uint8_t channel, const std::string& bytes, bool measuring, LoadStats* stats) {
+  const enet_uint32 flags = channel == kStateChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (enet_peer_send(_peer, channel, packet) != 0) {
+    enet_packet_destroy(packet);
+    return;
+  }
+  if (measuring) stats->bytesSent += bytes.size();
+}
+
+void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats) {
+  if (!_host || _phase == Phase::Failed) return;
+  ENetEvent event;
+  int result = enet_host_service(_host, &event, 0);
+  while (result > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (_settings->bare) {
+          _phase = Phase::Ready;
+        } else {
+          _phase = Phase::Hello;
+          Send(kReliableChannel,
+               MessageCodec::Encode(
+                   Message{Op::Hello, {kProtocolVersion, "load", fmt::format("bot{}", _index)}}),
+               false, stats);
+        }
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (measuring) stats->bytesReceived += event.packet->dataLength;
+        OnPacket(reinterpret_cast<const char*>(event.packet->data), event.packet->dataLength, measuring,
+                 stats);
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        _phase = Phase::Failed;
+        _peer = nullptr;
+        return;
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+    result = enet_host_check_events(_host, &event);
+  }
+
+  if (_phase == Phase::Joining && !_leader && now >= _nextJoinTry && (*_settings->roomReady)[_room]) {
+    Send(kReliableChannel, MessageCodec::Encode(Message{Op::JoinRoom, {RoomName(_room)}}), false, stats);
+    _nextJoinTry = now + std::chrono::hours(1);  // until a failure asks for another try
+  }
+  if (_phase != Phase::Ready) {
+    enet_host_flush(_host);
+    return;
+  }
+  const auto statePeriod = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / _settings->statesPerSecond));
+  if (now >= _nextState) {
+    // A character pass: position, rotation, two flags, life and max life (x100), and the send time.
+    const Value pass(Value::Array{Vector3{1.5f, 0, -3.25f}, Rotation{0, 0.7f, 0, 0.7f}, false, true,
+                                  int32_t{8750}, int32_t{10000}, Micros(now)});
+    const Op op = Op::SendState;
+    Send(kStateChannel, MessageCodec::Encode(Message{op, {_viewId, pass}}), measuring, stats);
+    if (measuring) ++stats->statesSent;
+    _nextState += statePeriod;
+    if (_nextState < now) _nextState = now + statePeriod;
+  }
+  if (_settings->eventsPerSecond > 0 && now >= _nextEvent) {
+    const Value content(Value::Array{_viewId, Value::Byte(3), int32_t{1}, Micros(now)});  // a muzzle effect
+    Send(kReliableChannel,
+         MessageCodec::Encode(
+             Message{Op::RaiseEvent, {Value::Byte(100), content, Value::Byte(0), int32_t{0}}}),
+         measuring, stats);
+    if (measuring) ++stats->eventsSent;
+    _nextEvent += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / _settings->eventsPerSecond));
+    if (_nextEvent < now) _nextEvent = now + statePeriod;
+  }
+  enet_host_flush(_host);
+}
+
+void LoadClient::OnPacket(const char* data, size_t size, bool measuring, LoadStats* stats) {
+  std::vector<Message> messages;
+  std::string error;
+  MessageCodec::Decode(data, size, &messages, &error);
+  const auto now = Clock::now();
+  for (const Message& m : messages) OnMessage(m, now, measuring, stats);
+}
+
+void LoadClient::OnMessage(const Message& m, Clock::time_point now, bool measuring, LoadStats* stats) {
+  switch (m.op) {
+    case Op::Welcome:
+      _phase = Phase::Joining;
+      if (_leader) {
+        Send(kReliableChannel,
+             MessageCodec::Encode(Message{Op::CreateRoom,
+                                          {RoomName(_room), _settings->players, true, true,
+                                           Value(Value::Table{}), Value(Value::Array{})}}),
+             false, nullptr);
+      }
+      return;
+    case Op::JoinedRoom:
+      _viewId = m.Arg(8).AsInt();
+      Send(kReliableChannel,
+           MessageCodec::Encode(
+               Message{Op::Instantiate, {_viewId, "Avatars/Player0", Vector3{}, Rotation{}, Value()}}),
+           false, nullptr);
+      _phase = Phase::Ready;
+      if (_leader) (*_settings->roomReady)[_room] = true;
+      return;
+    case Op::JoinFailed:
+      _nextJoinTry = now + std::chrono::milliseconds(100);
+      return;
+    default:
+      break;
+  }
+  if (!measuring) return;
+  // From our server: State / Event. From the bare relay: the sender's own SendState / RaiseEvent bytes.
+  const bool state = m.op == Op::State || m.op == Op::SendState;
+  const bool event = m.op == Op::Event || m.op == Op::RaiseEvent;
+  if (!state && !event) return;
+  ++stats->messagesReceived;
+  const auto& fields = m.Arg(1).AsArray();
+  if (fields.empty()) return;
+  const int32_t sent = fields.back().AsInt();
+  const int32_t latency = Micros(now) - sent;
+  if (state) {
+    ++stats->statesReceived;
+    stats->stateLatencyUs.push_back(static_cast<uint32_t>(std::max(latency, 0)));
+  } else {
+    ++stats->eventsReceived;
+    stats->eventLatencyUs.push_back(static_cast<uint32_t>(std::max(latency, 0)));
+  }
+}
+
+}  // namespace realtime::load
