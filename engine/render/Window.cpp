@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 #include "engine/input/SdlInputFeed.h"
 #include "engine/log/Log.h"
 
@@ -42,6 +44,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   const char* driver = SDL_GetCurrentVideoDriver();
   window->_driver = driver ? driver : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (window->_driver == "offscreen" && !options.allowOffscreen &&
+      !(asked && std::string(asked) == "offscreen")) {
+    error = "no display available (set DISPLAY, or run under Xvfb)";
+    return nullptr;
+  }
   window->RefreshSize();
   log::Info("Window: {}x{} on {} with {}", window->_width, window->_height, window->_driver,
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -17,6 +17,9 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   bool hidden = false;  // benchmarks and tests render without showing anything
+  // SDL quietly falls back to its invisible offscreen driver when no display is reachable. Unless this is
+  // set (or SDL_VIDEODRIVER=offscreen is asked for), that counts as "no display" and Open fails.
+  bool allowOffscreen = false;
 };
 
 class Window {

@@ -3,10 +3,13 @@
 #include <cstdlib>
 
 #include "UiScene.h"
+#include "engine/render/CameraComponent.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -98,6 +101,61 @@ TEST(UiDrawTest, WidgetsLandWhereTheLayoutPutsThem) {
   renderer->EndFrame();
   const Pixel pressed = renderer->ReadFrame().At(240, 230);
   EXPECT_TRUE(Near(pressed, {0.78f, 0, 0})) << Show(pressed);
+}
+
+// The whole wiring: scene objects with a camera and a solid, a UI canvas, World frames, a screenshot file.
+TEST(UiDrawTest, DisplayScreenshotShowsSceneAndUi) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  World world;
+  std::string error;
+  DisplayOptions options;
+  options.window = {"display", 384, 216, true, false, true};
+  auto display = Display::Create(world, options, error);
+  ASSERT_NE(display, nullptr) << error;
+  display->Attach();
+  display->GetRenderer()->Light() = {{0, -1, 0}, Color::White(), 0.35f};  // floor shows its exact colour
+
+  GameObject& eye = world.CreateObject("Camera");
+  eye.GetTransform().SetPosition({0, 10, 0});
+  eye.GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+  eye.AddComponent<CameraComponent>().clearColor = {0, 0, 0, 1};
+  GameObject& floor = world.CreateObject("Floor");
+  floor.GetTransform().SetLocalScale({100, 1, 100});
+  auto& mesh = floor.AddComponent<MeshRenderer>();
+  mesh.shape = "Plane";
+  mesh.color = {0, 0.5f, 0, 1};
+  mesh.tint = {1, 2, 1, 1};  // tinted to full green
+
+  GameObject& canvas = world.CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& corner = world.CreateObject("Corner", nullptr, &canvas.GetTransform());
+  auto& rt = corner.AddComponent<RectTransform>();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+  rt.sizeDelta = {200, 200};
+  corner.AddComponent<Image>().color = {1, 0, 1, 1};
+
+  world.Frame(1.0f / 60);
+  const auto path = std::filesystem::temp_directory_path() / "arena_display_shot.png";
+  ASSERT_TRUE(display->SaveScreenshot(path, error)) << error;
+  const Bitmap shot = Bitmap::ReadFile(path);
+  std::filesystem::remove(path);
+  ASSERT_EQ(shot.Width(), 384);
+  EXPECT_TRUE(Near(shot.At(192, 108), {0, 1, 0})) << Show(shot.At(192, 108));
+  // 200 reference units at scale 0.2 make a 40 px square in the bottom-left corner.
+  EXPECT_TRUE(Near(shot.At(20, 196), {1, 0, 1})) << Show(shot.At(20, 196));
+  EXPECT_TRUE(Near(shot.At(60, 196), {0, 1, 0})) << Show(shot.At(60, 196));
+}
+
+TEST(UiDrawTest, NoDisplayIsReportedInsteadOfAnInvisibleWindow) {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  World world;
+  std::string error;
+  auto display = Display::Create(world, {}, error);
+  EXPECT_EQ(display, nullptr);
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
 }
 
 }  // namespace
