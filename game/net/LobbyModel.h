@@ -1,8 +1,13 @@
 #pragma once
-// LobbyModel: the chosen game mode for the next match. Its behaviour arrives with its feature.
+// LobbyModel: the chosen game mode for the next match; it keeps the last choice between matches.
+
+#include "game/net/GameMode.h"
 
 namespace game {
 
-class LobbyModel {};
+class LobbyModel {
+ public:
+  game::GameMode GameMode = game::GameMode::ModeA;
+};
 
 }  // namespace game
