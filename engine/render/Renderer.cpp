@@ -215,6 +215,10 @@ void Renderer::EndFrame() {
   _painter.reset();
 }
 
+void Renderer::Finish() const {
+  glFinish();
+}
+
 Bitmap Renderer::ReadFrame() const {
   Bitmap image(_width, _height);
   if (image.Empty()) return image;

@@ -66,6 +66,8 @@ class Renderer {
   // The 2D pass of the current frame; valid from BeginFrame to EndFrame.
   UiPainter& Ui();
   void EndFrame();
+  // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
+  void Finish() const;
   // The frame just finished, read back from the GPU (call after EndFrame, before Swap).
   Bitmap ReadFrame() const;
 
