@@ -52,6 +52,7 @@ struct BackendClient::Shared {
     Auth auth;
     Decode decode;
     Failure onError;
+    bool ordered = false;
   };
 
   std::string baseUrl;
@@ -62,6 +63,7 @@ struct BackendClient::Shared {
   std::condition_variable wake;
   std::deque<Job> jobs;
   bool stopping = false;
+  bool orderedInFlight = false;
   std::vector<httplib::Client*> clients;
   std::vector<std::thread> workers;
 
@@ -126,6 +128,15 @@ struct BackendClient::Shared {
     if (ticket == refused) ticket.clear();
   }
 
+  // Changes reach the service one at a time in the order they were made, so the last record sent is the one
+  // kept; reads run alongside them. Called with `mutex` held.
+  std::deque<Job>::iterator NextRunnable() {
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+      if (!it->ordered || !orderedInFlight) return it;
+    }
+    return jobs.end();
+  }
+
   void Work() {
     httplib::Client client(baseUrl);
     auto ms = [](std::chrono::milliseconds d) {
@@ -148,12 +159,24 @@ struct BackendClient::Shared {
       Job job;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+        auto next = jobs.end();
+        wake.wait(lock, [&] {
+          next = NextRunnable();
+          return stopping || next != jobs.end();
+        });
         if (stopping) break;
-        job = std::move(jobs.front());
-        jobs.pop_front();
+        job = std::move(*next);
+        jobs.erase(next);
+        if (job.ordered) orderedInFlight = true;
       }
       Run(client, job);
+      if (job.ordered) {
+        {
+          std::lock_guard lock(mutex);
+          orderedInFlight = false;
+        }
+        wake.notify_all();
+      }
     }
     std::lock_guard lock(mutex);
     std::erase(clients, &client);
@@ -201,8 +224,9 @@ void BackendClient::Send(const char* method, std::string path, std::string body,
   {
     std::lock_guard lock(_shared->mutex);
     if (_shared->stopping) return;
+    bool ordered = std::string_view(method) != "GET" && auth != Auth::None;
     _shared->jobs.push_back(
-        {method, std::move(path), std::move(body), auth, std::move(decode), std::move(onError)});
+        {method, std::move(path), std::move(body), auth, std::move(decode), std::move(onError), ordered});
   }
   _shared->wake.notify_one();
 }

@@ -299,6 +299,30 @@ TEST_F(BackendClientTest, ManyRequestsEachEndInExactlyOneCallbackOnTheDrainingTh
   EXPECT_FALSE(queue.Drain([&] { return callbacks > kRequests; }, 300ms));
 }
 
+// The game sends its whole record each time and expects the last one sent to be the one kept.
+TEST_F(BackendClientTest, WritesReachTheServiceInTheOrderTheyWereMade) {
+  Login(client);
+  constexpr int kWrites = 40;
+  // Large and small records alternate, so a later small write would overtake an earlier large one.
+  auto record = [](int i) { return std::to_string(i) + std::string(i % 2 ? 300000 : 0, ' '); };
+  std::vector<int> acknowledged;
+  for (int i = 1; i <= kWrites; ++i) {
+    client.SetUserData({{"base_player_gamestate", record(i)}}, [&, i] { acknowledged.push_back(i); }, {});
+    client.GetInventory({}, {});  // reads may run alongside
+  }
+  ASSERT_TRUE(queue.Drain([&] { return acknowledged.size() == kWrites; }));
+  EXPECT_TRUE(std::is_sorted(acknowledged.begin(), acknowledged.end()));
+  EXPECT_TRUE(Ok([&](auto ok, auto fail) {
+    client.GetUserData(
+        {"base_player_gamestate"},
+        [&, ok](const StringMap& m) {
+          EXPECT_EQ(m.at("base_player_gamestate"), record(kWrites));
+          ok();
+        },
+        fail);
+  }));
+}
+
 TEST_F(BackendClientTest, DestroyingWithRequestsInFlightDeliversNothingLater) {
   SilentPort silent;
   BackendClientOptions slow = options;
