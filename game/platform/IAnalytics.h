@@ -1,7 +1,6 @@
 #pragma once
-// IAnalytics: custom analytics events with a name ("Rating.Yes") and a body of named values.
+// IAnalytics: custom analytics events: a name ("Rating.Yes") and one "body" text ("" when there is nothing to say).
 
-#include <map>
 #include <string>
 
 namespace game {
@@ -9,7 +8,7 @@ namespace game {
 class IAnalytics {
  public:
   virtual ~IAnalytics() = default;
-  virtual void SendEvent(const std::string& eventId, const std::map<std::string, std::string>& body = {}) = 0;
+  virtual void SendEvent(const std::string& eventId, const std::string& body) = 0;
 };
 
 }  // namespace game

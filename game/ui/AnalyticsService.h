@@ -1,17 +1,24 @@
 #pragma once
-// AnalyticsService: sends analytics events. Until the profile-folder event log arrives, events are logged.
+// AnalyticsService: sends analytics events. On this platform each event is one JSON line appended to
+// "analytics.jsonl" in the profile folder.
 
 #include "game/platform/IAnalytics.h"
 
-#include "engine/log/Log.h"
+#include <filesystem>
 
 namespace game {
 
+struct AppOptions;
+
 class AnalyticsService : public IAnalytics {
  public:
-  void SendEvent(const std::string& eventId, const std::map<std::string, std::string>& body = {}) override {
-    engine::log::Info("AnalyticsService: {} ({} values)", eventId, body.size());
-  }
+  static constexpr const char* FileName = "analytics.jsonl";
+
+  void Construct(AppOptions* appOptions);
+  void SendEvent(const std::string& eventId, const std::string& body) override;
+
+ private:
+  std::filesystem::path _file;
 };
 
 }  // namespace game
