@@ -70,6 +70,8 @@ DisconnectCause ClientConnection::CauseOf(uint32_t data) const {
       return DisconnectCause::VersionMismatch;
     case DisconnectReason::HelloTimeout:
       return DisconnectCause::ProtocolError;
+    case DisconnectReason::TooSlow:
+      return DisconnectCause::ConnectionLost;
     case DisconnectReason::None:
       break;
   }

@@ -152,6 +152,12 @@ bool RealtimeClient::RaiseEvent(uint8_t code, const Value& content, ReceiverGrou
 int32_t RealtimeClient::Instantiate(const std::string& templateName, Vector3 position, Rotation rotation,
                                     const Value& data) {
   if (!RequireRoom("Instantiate") || templateName.empty() || templateName.size() > kMaxNameBytes) return 0;
+  const std::string probe =
+      MessageCodec::Encode(Message{Op::Instantiated, {0, templateName, position, rotation, data, 0, 0}});
+  if (probe.size() + 16 > kMaxInstantiationBytes) {
+    engine::log::Warning("RealtimeClient: instantiation data of {} is too large", templateName);
+    return 0;
+  }
   const int32_t viewId = _connection->TakeViewId();
   if (viewId == 0) {
     engine::log::Warning("RealtimeClient: no view id left for {}", templateName);
@@ -186,7 +192,13 @@ bool RealtimeClient::TransferOwnership(int32_t viewId, int32_t newOwner) {
 
 bool RealtimeClient::SendState(int32_t viewId, const Value& state) {
   if (!InRoom() || !IsControlledHere(viewId)) return false;
-  Send(kStateChannel, Message{Op::SendState, {viewId, state}});
+  std::string encoded = MessageCodec::Encode(Message{Op::SendState, {viewId, state}});
+  // The server relays it with a few bytes more; keep within what it accepts.
+  if (encoded.size() + 8 > kMaxStateBytes) {
+    engine::log::Warning("RealtimeClient: state of view {} is too large ({} bytes)", viewId, encoded.size());
+    return false;
+  }
+  if (_connection) _connection->Send(kStateChannel, std::move(encoded));
   return true;
 }
 

@@ -73,6 +73,7 @@ enum class DisconnectReason : uint32_t {
   ServerShutdown = 3,
   HelloTimeout = 4,
   VersionMismatch = 5,
+  TooSlow = 6,  // the peer let too much undelivered data pile up
 };
 
 // Limits that bound what one message or one peer can make either side hold.
@@ -87,7 +88,13 @@ inline constexpr size_t kMaxNameBytes =
     128;  // nickname, version text, room name, template name, property key
 inline constexpr size_t kMaxRoomProperties = 256;
 inline constexpr size_t kMaxPlayerProperties = 128;
-inline constexpr size_t kMaxObjectsPerRoom = 8192;
+inline constexpr size_t kMaxObjectsPerRoom = 4096;
+inline constexpr size_t kMaxStateBytes = 2 * 1024;            // one encoded state of one view
+inline constexpr size_t kMaxInstantiationBytes = 2 * 1024;    // one encoded instantiation
+inline constexpr size_t kMaxRoomPropertyBytes = 64 * 1024;    // all room properties, encoded
+inline constexpr size_t kMaxPlayerPropertyBytes = 16 * 1024;  // all properties of one player, encoded
+inline constexpr size_t kMaxPendingBytesPerPeer =
+    4 * 1024 * 1024;  // undelivered data before a peer is dropped
 inline constexpr int32_t kMaxPlayersPerRoom = 255;
 
 // View ids are handed to each actor in blocks, so a client can name a new object without a round trip.

@@ -25,6 +25,17 @@ bool Fault(std::string* fault, const char* why) {
   return false;
 }
 
+// Data ENet still holds for a peer: queued and sent-but-unacknowledged reliable commands.
+size_t PendingBytes(ENetPeer* peer) {
+  size_t bytes = 0;
+  for (ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands}) {
+    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
+      bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
+    }
+  }
+  return bytes;
+}
+
 bool ValidText(const Value& v, bool allowEmpty) {
   return v.Is(ValueKind::String) && (allowEmpty || !v.AsString().empty()) &&
          v.AsString().size() <= kMaxNameBytes;
@@ -321,8 +332,12 @@ void RealtimeServer::Housekeeping() {
   const auto now = Session::Clock::now();
   const auto limit = std::chrono::milliseconds(_options.helloTimeoutMs);
   for (auto& [id, session] : _sessions) {
-    if (!session->welcomed && !session->closing && now - session->ConnectedAt() > limit)
+    if (session->closing) continue;
+    if (!session->welcomed && now - session->ConnectedAt() > limit) {
       Close(*session, DisconnectReason::HelloTimeout, "no hello in time");
+    } else if (PendingBytes(session->Peer()) > kMaxPendingBytesPerPeer) {
+      Close(*session, DisconnectReason::TooSlow, "too much undelivered data");
+    }
   }
   PublishStats();
 }

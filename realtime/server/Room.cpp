@@ -122,8 +122,10 @@ bool Room::OnSetRoomProperties(Session& s, const Message& m, std::string* fault)
   }
   Properties merged = _options.properties;
   for (const auto& [k, v] : changes) merged[k] = v;
-  if (merged.size() > kMaxRoomProperties) {
-    Refuse(s, m.op, 0, "too many room properties");
+  if (merged.size() > kMaxRoomProperties ||
+      MessageCodec::Encode(Message{Op::SetRoomProperties, {PropertiesToValue(merged)}}).size() >
+          kMaxRoomPropertyBytes) {
+    Refuse(s, m.op, 0, "room properties too large");
     return true;
   }
   _options.properties = std::move(merged);
@@ -147,8 +149,10 @@ bool Room::OnSetPlayerProperties(Session& s, const Message& m, std::string* faul
   }
   Properties merged = it->second.properties;
   for (const auto& [k, v] : changes) merged[k] = v;
-  if (merged.size() > kMaxPlayerProperties) {
-    Refuse(s, m.op, target, "too many player properties");
+  if (merged.size() > kMaxPlayerProperties ||
+      MessageCodec::Encode(Message{Op::SetRoomProperties, {PropertiesToValue(merged)}}).size() >
+          kMaxPlayerPropertyBytes) {
+    Refuse(s, m.op, target, "player properties too large");
     return true;
   }
   it->second.properties = std::move(merged);
@@ -189,6 +193,9 @@ bool Room::OnInstantiate(Session& s, const Message& m, std::string* fault) {
       !m.Has(2, ValueKind::Vector3) || !m.Has(3, ValueKind::Rotation))
     return Fault(fault, "bad instantiation");
   const int32_t viewId = m.Arg(0).AsInt();
+  const std::string relay = MessageCodec::Encode(
+      Message{Op::Instantiated, {viewId, m.Arg(1), m.Arg(2), m.Arg(3), m.Arg(4), s.actor, s.actor}});
+  if (relay.size() > kMaxInstantiationBytes) return Fault(fault, "instantiation too large");
   if (!TakeViewId(s.actor, viewId)) return Fault(fault, "view id not allotted to this actor");
   if (_objects.size() >= kMaxObjectsPerRoom) {
     Refuse(s, m.op, viewId, "too many objects in the room");
@@ -206,9 +213,7 @@ bool Room::OnInstantiate(Session& s, const Message& m, std::string* fault) {
   const uint64_t seq = _nextObjectSeq++;
   _objectIndex[viewId] = seq;
   _objects.emplace(seq, o);
-  SendToOthers(
-      s.actor, kReliableChannel,
-      Message{Op::Instantiated, {viewId, o.templateName, o.position, o.rotation, o.data, s.actor, s.actor}});
+  SendEncodedToOthers(s.actor, kReliableChannel, relay);
   if (_grants[s.actor].Remaining() < kViewIdBlockSize / 2 && GrantBlock(s.actor)) {
     s.Send(kReliableChannel, Message{Op::ViewIdBlock, {_grants[s.actor].blocks.back().first}});
   }
@@ -254,9 +259,11 @@ bool Room::OnState(Session& s, const Message& m, std::string* fault) {
   NetObject* o = FindObject(m.Arg(0).AsInt());
   // A pass for a view that just changed hands or was destroyed is normal in flight: drop it quietly.
   if (!o || !Controls(s.actor, *o)) return true;
+  const std::string relay = MessageCodec::Encode(Message{Op::State, {o->viewId, m.Arg(1), s.actor}});
+  if (relay.size() > kMaxStateBytes) return Fault(fault, "state too large");
   o->state = m.Arg(1);
   o->hasState = true;
-  SendToOthers(s.actor, kStateChannel, Message{Op::State, {o->viewId, o->state, s.actor}});
+  SendEncodedToOthers(s.actor, kStateChannel, relay);
   return true;
 }
 
@@ -302,7 +309,10 @@ void Room::Refuse(Session& s, Op op, int32_t subject, const std::string& why) {
 }
 
 void Room::SendToOthers(int32_t except, uint8_t channel, const Message& message) {
-  const std::string encoded = MessageCodec::Encode(message);
+  SendEncodedToOthers(except, channel, MessageCodec::Encode(message));
+}
+
+void Room::SendEncodedToOthers(int32_t except, uint8_t channel, const std::string& encoded) {
   for (auto& [actor, player] : _players) {
     if (actor != except) player.session->SendEncoded(channel, encoded);
   }

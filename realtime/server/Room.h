@@ -85,6 +85,7 @@ class Room {
   bool TakeViewId(int32_t actor, int32_t viewId);
   void Refuse(Session& s, Op op, int32_t subject, const std::string& why);
   void SendToOthers(int32_t except, uint8_t channel, const Message& message);
+  void SendEncodedToOthers(int32_t except, uint8_t channel, const std::string& encoded);
   void SendToAll(uint8_t channel, const Message& message);
   Value PlayerListValue() const;
 

@@ -37,13 +37,14 @@ class HostileMessageTest : public ServerFixture {
   }
 
   // A raw peer that has said hello and joined the room of a and b.
-  std::unique_ptr<RawPeer> JoinedRawPeer(int32_t* actor) {
+  std::unique_ptr<RawPeer> JoinedRawPeer(int32_t* actor, int32_t* firstViewId = nullptr) {
     auto raw = std::make_unique<RawPeer>(port);
     raw->Send(Hello());
     raw->Send(Message{Op::JoinRoom, {"arena"}});
     Message joined;
     EXPECT_TRUE(raw->WaitFor(Op::JoinedRoom, &joined));
     *actor = joined.Arg(1).AsInt();
+    if (firstViewId) *firstViewId = joined.Arg(8).AsInt();
     return raw;
   }
 
@@ -158,6 +159,48 @@ TEST_F(HostileMessageTest, OperationsOnWhatOthersControlAreRefusedAndChangeNothi
   EXPECT_FALSE(a.client.FindPlayer(actorA)->properties.count("T"));
   EXPECT_FALSE(b.Has("PlayerPropertiesChanged"));
   EXPECT_EQ(b.Count("RoomPropertiesChanged"), 1);  // only a's own write in SetUp
+}
+
+TEST_F(HostileMessageTest, OversizedStateOrInstantiationClosesTheConnection) {
+  struct Case {
+    const char* what;
+    bool instantiateFirst;
+    Value payload;
+  };
+  const Case cases[] = {
+      {"instantiation data too large", false, Value(std::string(kMaxInstantiationBytes, 'x'))},
+      {"state too large, on the reliable channel", true, Value(std::string(kMaxStateBytes, 'x'))},
+  };
+  for (const Case& c : cases) {
+    int32_t actor = 0, viewId = 0;
+    auto raw = JoinedRawPeer(&actor, &viewId);
+    if (c.instantiateFirst) {
+      raw->Send(Message{Op::Instantiate, {viewId, "Bot", Vector3{}, Rotation{}, Value()}});
+      raw->Send(Message{Op::SendState, {viewId, c.payload}});
+    } else {
+      raw->Send(Message{Op::Instantiate, {viewId, "Bot", Vector3{}, Rotation{}, c.payload}});
+    }
+    uint32_t reason = 0;
+    ASSERT_TRUE(raw->WaitForDisconnect(&reason)) << c.what;
+    EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::ProtocolError)) << c.what;
+    ExpectRoomStillServed(c.what);
+  }
+}
+
+TEST_F(HostileMessageTest, PeerThatStopsReadingIsDroppedBeforeItsBacklogGrowsUnbounded) {
+  int32_t actor = 0;
+  auto raw = JoinedRawPeer(&actor);
+  ASSERT_TRUE(PumpUntil({&a}, [&] { return a.client.FindPlayer(actor) != nullptr; }));
+  // The raw peer now neither reads nor acknowledges while a sends far more than a peer may have pending.
+  const std::string chunk(8000, 'x');
+  const size_t events = kMaxPendingBytesPerPeer / chunk.size() + 100;
+  for (size_t i = 0; i < events; ++i) ASSERT_TRUE(a.client.RaiseEvent(9, Value(chunk)));
+  ASSERT_TRUE(PumpUntil(
+      {&a, &b}, [&] { return b.events.size() == events; }, std::chrono::milliseconds(20000)));
+  uint32_t reason = 0;
+  ASSERT_TRUE(raw->WaitForDisconnect(&reason));
+  EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::TooSlow));
+  ExpectRoomStillServed("after a slow peer");
 }
 
 TEST_F(HostileMessageTest, SilentPeerIsDroppedAfterTheHelloTimeout) {
