@@ -197,6 +197,8 @@ TEST_F(HostileMessageTest, PeerThatStopsReadingIsDroppedBeforeItsBacklogGrowsUnb
   for (size_t i = 0; i < events; ++i) ASSERT_TRUE(a.client.RaiseEvent(9, Value(chunk)));
   ASSERT_TRUE(PumpUntil(
       {&a, &b}, [&] { return b.events.size() == events; }, std::chrono::milliseconds(20000)));
+  // The server drops it while it is still silent (a reading peer would drain its backlog at once).
+  EXPECT_TRUE(PumpUntil({&a, &b}, [&] { return a.Has("PlayerLeft " + std::to_string(actor)); }));
   uint32_t reason = 0;
   ASSERT_TRUE(raw->WaitForDisconnect(&reason));
   EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::TooSlow));
