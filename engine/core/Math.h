@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Mat4.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec2.h"
 #include "engine/core/Vec3.h"

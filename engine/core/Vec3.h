@@ -39,6 +39,30 @@ struct Vec3 {
   }
   static constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
   static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+  // Unsigned angle in degrees; 0 when either is zero.
+  static float Angle(Vec3 a, Vec3 b) {
+    float d = std::sqrt(a.SqrLength() * b.SqrLength());
+    if (d < 1e-15f) return 0.0f;
+    float c = Dot(a, b) / d;
+    c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+    return std::acos(c) * 57.29577951308232f;
+  }
+  static constexpr Vec3 Project(Vec3 v, Vec3 onNormal) {
+    float n = onNormal.SqrLength();
+    return n < 1e-15f ? Vec3{} : onNormal * (Dot(v, onNormal) / n);
+  }
+  static constexpr Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal) { return v - Project(v, planeNormal); }
+  static constexpr Vec3 Reflect(Vec3 v, Vec3 normal) { return v - normal * (2.0f * Dot(v, normal)); }
+  static Vec3 ClampMagnitude(Vec3 v, float maxLength) {
+    float len = v.Length();
+    return len > maxLength && len > 0.0f ? v * (maxLength / len) : v;
+  }
+  // Moves `current` towards `target` by at most `maxDistance`, without overshooting.
+  static Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistance) {
+    Vec3 delta = target - current;
+    float len = delta.Length();
+    return len <= maxDistance || len == 0.0f ? target : current + delta * (maxDistance / len);
+  }
 
   static constexpr Vec3 Zero() { return {0, 0, 0}; }
   static constexpr Vec3 One() { return {1, 1, 1}; }

@@ -75,6 +75,49 @@ GameObject* World::Instantiate(std::string_view templatePath, const InstantiateO
   return source ? Instantiate(*source, options) : nullptr;
 }
 
+GameObject* World::Clone(GameObject& original, const InstantiateOptions& options) {
+  if (original.IsDestroyed()) return nullptr;
+  Template copy("clone of " + original.Name(), TemplateWriter::Write(_registry, original));
+  return Instantiate(copy, options);
+}
+
+std::vector<Scene*> World::AllScenes() const {
+  std::vector<Scene*> scenes;
+  for (std::size_t i = 0; i < _scenes->SceneCount(); ++i) scenes.push_back(_scenes->SceneAt(i));
+  scenes.push_back(&_scenes->PersistentScene());
+  return scenes;
+}
+
+GameObject* World::FindObject(std::string_view path) const {
+  for (Scene* scene : AllScenes()) {
+    if (GameObject* found = scene->Find(path)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> result;
+  for (Scene* scene : AllScenes()) {
+    std::vector<GameObject*> stack;
+    auto roots = scene->RootObjects();
+    stack.assign(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+      GameObject* object = stack.back();
+      stack.pop_back();
+      if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+      if (object->CompareTag(tag)) result.push_back(object);
+      const auto& children = object->GetTransform().Children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Owner());
+    }
+  }
+  return result;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  auto found = FindObjectsWithTag(tag);
+  return found.empty() ? nullptr : found.front();
+}
+
 void World::RecomputeActive(const std::vector<GameObject*>& objects) {
   for (GameObject* object : objects) {
     Transform* parent = object->_transform._parent;

@@ -28,6 +28,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
+#include "engine/core/TemplateWriter.h"
 #include "engine/core/Time.h"
 #include "engine/timing/RoutineRunner.h"
 #include "engine/timing/TweenRunner.h"
@@ -81,6 +82,16 @@ class World {
   GameObject* Instantiate(const Template& source, const InstantiateOptions& options = {});
   // The template at a resource path; nullptr when it is missing (not logged: callers name their context).
   GameObject* Instantiate(std::string_view templatePath, const InstantiateOptions& options = {});
+
+  // A copy of a live tree through its template form: registered components with their fields, references
+  // inside the tree pointing into the copy.
+  GameObject* Clone(GameObject& original, const InstantiateOptions& options = {});
+
+  // By path ("Canvas/Panel"; the first part names a root) in the open scenes, then the persistent scene.
+  GameObject* FindObject(std::string_view path) const;
+  // Active, live objects with this tag, in the open scenes and then the persistent scene.
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
 
   void Destroy(GameObject& object);
   void Destroy(Component& component);
@@ -143,6 +154,8 @@ class World {
   void RunFixedSteps();
   void RunUpdates(float dt);
   void DrainPosted();
+  // Every open scene, then the persistent one.
+  std::vector<Scene*> AllScenes() const;
 
   Time _time;
   ComponentRegistry _registry;

@@ -55,5 +55,20 @@ TEST(Math, Mat4AffineInverse) {
              {0, 1, 0});  // vectors ignore translation
 }
 
+TEST(Math, VectorAndScalarHelpers) {
+  EXPECT_NEAR(Vec3::Angle({1, 0, 0}, {0, 0, 5}), 90.0f, 1e-4f);
+  EXPECT_EQ(Vec3::Angle({}, {1, 0, 0}), 0.0f);
+  ExpectNear(Vec3::ProjectOnPlane({1, 2, 3}, {0, 2, 0}), {1, 0, 3});
+  ExpectNear(Vec3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), {3, 0, 0});
+  ExpectNear(Vec3::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), {1, 0, 0});  // no overshoot
+  ExpectNear(Vec3::ClampMagnitude({0, 10, 0}, 2), {0, 2, 0});
+  EXPECT_FLOAT_EQ(math::DeltaAngle(350, 10), 20.0f);
+  EXPECT_FLOAT_EQ(math::DeltaAngle(10, 350), -20.0f);
+  EXPECT_FLOAT_EQ(math::Repeat(-30, 360), 330.0f);
+  EXPECT_FLOAT_EQ(math::MoveTowards(5, 0, 2), 3.0f);
+  EXPECT_FLOAT_EQ(math::InverseLerp(2, 2, 5), 0.0f);
+  EXPECT_FLOAT_EQ(math::Lerp(0, 10, 1.5f), 10.0f);
+}
+
 }  // namespace
 }  // namespace engine

@@ -159,6 +159,23 @@ TEST_F(TemplateTest, FieldsWriteBackAsTheyWereRead) {
   EXPECT_TRUE(capture.Contains(Level::Warning, "Panel.MainButton refers to missing path \"B/Icon\""));
 }
 
+TEST_F(TemplateTest, CloneCopiesTheTreeAndRetargetsReferences) {
+  GameObject* original = world.Instantiate("Popups/Panel");
+  GameObject* copy = world.Clone(*original, {.position = Vec3{5, 0, 0}});
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, original);
+  EXPECT_EQ(copy->GetTransform().Position(), (Vec3{5, 0, 0}));
+  auto* panel = copy->GetComponent<Panel>();
+  EXPECT_EQ(panel->Title, "Hello");
+  EXPECT_EQ(panel->Ids, (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(panel->Self.Get(), copy);
+  ASSERT_TRUE(panel->MainButton);
+  EXPECT_EQ(&panel->MainButton->GetTransform().Root(), &copy->GetTransform());
+  EXPECT_FALSE(copy->GetTransform().Find("B")->Owner().ActiveSelf());
+  EXPECT_EQ(world.FindObjectsWithTag("UI"), (std::vector<GameObject*>{original, copy}));
+  EXPECT_EQ(world.FindObject("Panel/A"), &original->GetTransform().Find("A")->Owner());
+}
+
 TEST_F(TemplateTest, MissingTemplateIsNullWithoutALog) {
   log::LogCapture capture;
   EXPECT_EQ(world.Instantiate("Popups/DoesNotExist"), nullptr);
