@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/GlDriverPin.h"
+
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Quat.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-
-// Mesa keeps a few driver-lifetime allocations; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libgallium\nleak:dri\n";
-}
 
 namespace engine {
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/GlDriverPin.h"
+
 #include <cstdlib>
 
 #include "UiScene.h"
@@ -12,10 +14,6 @@
 #include "engine/ui/Display.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:libgallium\nleak:dri\n";
-}
 
 namespace engine {
 namespace {
