@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class Collider;    // defined by the physics layer
+struct Collision;  // defined by the physics layer
 class GameObject;
 class Transform;
 class World;
@@ -72,6 +74,11 @@ class Component {
   virtual void Update(float dt) { (void)dt; }
   virtual void FixedUpdate(float fixedDt) { (void)fixedDt; }
   virtual void OnDestroyed() {}
+  // Contacts, delivered by the physics layer after each physics step, with the other collider.
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerStay(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
   // Called by the UI layer when the pointer goes down on this object.
   virtual void OnPointerDown() {}
   virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
