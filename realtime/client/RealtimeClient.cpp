@@ -306,13 +306,19 @@ void RealtimeClient::HandleMessage(const Message& m) {
       if (wasIn && _listener && !_disconnecting) _listener->OnLeftRoom();
       return;
     }
-    case Op::Refused:
+    case Op::Refused: {
+      // A transfer we applied at once lost a race on the server: take back the owner the server has.
+      auto view = _views.find(m.Arg(1).AsInt());
+      if (static_cast<Op>(m.Arg(0).AsByte()) == Op::TransferOwnership && view != _views.end() &&
+          m.Has(3, ValueKind::Int))
+        view->second.owner = m.Arg(3).AsInt();
       engine::log::Warning("RealtimeClient: the server refused operation {}: {}", m.Arg(0).AsByte(),
                            m.Arg(2).AsString());
       if (_listener)
         _listener->OnOperationRefused(static_cast<Op>(m.Arg(0).AsByte()), m.Arg(1).AsInt(),
                                       m.Arg(2).AsString());
       return;
+    }
     default:
       // Room traffic that arrives after our own leave or disconnect request belongs to a room we are leaving.
       if (InRoom() && !_disconnecting) HandleRoomMessage(m);
@@ -404,7 +410,10 @@ void RealtimeClient::HandleRoomMessage(const Message& m) {
       return;
     }
     case Op::State:
-      if (_listener && _views.count(m.Arg(0).AsInt()))
+      // State travels unreliably and can overtake its sender's departure; nothing from a departed player
+      // counts.
+      if (_listener && _views.count(m.Arg(0).AsInt()) &&
+          (m.Arg(2).AsInt() == 0 || _players.count(m.Arg(2).AsInt())))
         _listener->OnState(m.Arg(0).AsInt(), m.Arg(1), m.Arg(2).AsInt());
       return;
     default:

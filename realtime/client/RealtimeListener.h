@@ -37,6 +37,7 @@ class RealtimeListener {
   virtual void OnInstantiated(const ViewInfo&) {}
   virtual void OnDestroyed(int32_t /*viewId*/) {}
   virtual void OnEvent(uint8_t /*code*/, const Value& /*content*/, int32_t /*sender*/) {}
+  // Sender 0: the server's copy of the last state, handed to a newcomer after the view's instantiation.
   virtual void OnState(int32_t /*viewId*/, const Value& /*state*/, int32_t /*sender*/) {}
   // The server refused an operation of ours (for example a write we may not make); nothing happened.
   virtual void OnOperationRefused(Op, int32_t /*subject*/, const std::string& /*message*/) {}

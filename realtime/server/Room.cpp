@@ -74,8 +74,9 @@ void Room::Join(Session& session) {
     session.Send(kReliableChannel,
                  Message{Op::Instantiated,
                          {o.viewId, o.templateName, o.position, o.rotation, o.data, o.creator, o.owner}});
-    // The last state travels on the reliable channel so it cannot overtake its object.
-    if (o.hasState) session.Send(kReliableChannel, Message{Op::State, {o.viewId, o.state, o.owner}});
+    // The last state travels on the reliable channel so it cannot overtake its object; sender 0 marks it as
+    // the server's copy (its writer may have left).
+    if (o.hasState) session.Send(kReliableChannel, Message{Op::State, {o.viewId, o.state, int32_t{0}}});
   }
 }
 
@@ -245,7 +246,8 @@ bool Room::OnTransfer(Session& s, const Message& m, std::string* fault) {
     Refuse(s, m.op, viewId,
            !o                          ? "no such object"
            : !_players.count(newOwner) ? "new owner is not in the room"
-                                       : "only the controlling client transfers");
+                                       : "only the controlling client transfers",
+           o ? Value(o->owner) : Value());  // lets the caller undo what it applied at once
     return true;
   }
   const int32_t previous = o->owner;
@@ -302,10 +304,11 @@ bool Room::TakeViewId(int32_t actor, int32_t viewId) {
   return false;
 }
 
-void Room::Refuse(Session& s, Op op, int32_t subject, const std::string& why) {
+void Room::Refuse(Session& s, Op op, int32_t subject, const std::string& why, Value current) {
   engine::log::Warning("Room: refused op {} from actor {} in room {}: {}", static_cast<int>(op), s.actor,
                        _name, why);
-  s.Send(kReliableChannel, Message{Op::Refused, {Value::Byte(static_cast<uint8_t>(op)), subject, why}});
+  s.Send(kReliableChannel,
+         Message{Op::Refused, {Value::Byte(static_cast<uint8_t>(op)), subject, why, std::move(current)}});
 }
 
 void Room::SendToOthers(int32_t except, uint8_t channel, const Message& message) {

@@ -83,7 +83,8 @@ class Room {
   NetObject* FindObject(int32_t viewId);
   bool GrantBlock(int32_t actor);
   bool TakeViewId(int32_t actor, int32_t viewId);
-  void Refuse(Session& s, Op op, int32_t subject, const std::string& why);
+  // Tells the sender nothing happened; `current` carries the server's view where the sender may have guessed.
+  void Refuse(Session& s, Op op, int32_t subject, const std::string& why, Value current = Value());
   void SendToOthers(int32_t except, uint8_t channel, const Message& message);
   void SendEncodedToOthers(int32_t except, uint8_t channel, const std::string& encoded);
   void SendToAll(uint8_t channel, const Message& message);

@@ -145,6 +145,7 @@ TEST_F(NetworkObjectTest, DepartedOwnersObjectsStayAndLateJoinerGetsThemWithLast
   EXPECT_EQ(late.instantiated[0].rotation, (Rotation{0, 1, 0, 0}));
   EXPECT_EQ(late.states[0].viewId, bot);
   EXPECT_EQ(late.states[0].state, state);
+  EXPECT_EQ(late.states[0].sender, 0) << "the server's copy";
   EXPECT_EQ(late.client.FindPlayer(actorB), nullptr);
 
   // The master re-homes the orphan; everyone, the newcomer included, learns of it.

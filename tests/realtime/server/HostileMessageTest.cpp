@@ -149,6 +149,9 @@ TEST_F(HostileMessageTest, OperationsOnWhatOthersControlAreRefusedAndChangeNothi
     Message refused;
     ASSERT_TRUE(raw->WaitFor(Op::Refused, &refused)) << c.what;
     EXPECT_EQ(refused.Arg(0), Value::Byte(static_cast<uint8_t>(c.message.op))) << c.what;
+    if (c.message.op == Op::TransferOwnership) {
+      EXPECT_EQ(refused.Arg(3), Value(actorA)) << "the current owner";
+    }
   }
   // State for another's view is dropped quietly: it is normal in flight around a transfer.
   raw->Send(Message{Op::SendState, {view, int32_t{666}}}, kStateChannel);
