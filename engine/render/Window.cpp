@@ -11,6 +11,15 @@
 namespace engine {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool offscreenAsked = asked && std::string(asked) == "offscreen";
+#ifdef __linux__
+  // Without a display SDL would probe every driver (printing errors) and land on an invisible window.
+  if (!options.allowOffscreen && !asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "no display available (DISPLAY is not set; run under Xvfb or use --headless)";
+    return nullptr;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
@@ -44,9 +53,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   const char* driver = SDL_GetCurrentVideoDriver();
   window->_driver = driver ? driver : "";
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if (window->_driver == "offscreen" && !options.allowOffscreen &&
-      !(asked && std::string(asked) == "offscreen")) {
+  if (window->_driver == "offscreen" && !options.allowOffscreen && !offscreenAsked) {
     error = "no display available (set DISPLAY, or run under Xvfb)";
     return nullptr;
   }

@@ -10,6 +10,12 @@ namespace engine {
 std::unique_ptr<Display> Display::Create(World& world, const DisplayOptions& options, std::string& error) {
   std::unique_ptr<Display> display(new Display(world));
   SceneRenderer::RegisterComponents(world.Registry());
+  Display* self = display.get();
+  display->_ui.SetWorldToScreen([self](Vec3 world, Vec2& screen) {
+    CameraComponent* camera = CameraComponent::Main(self->_world);
+    const Vec2 size = self->_ui.ScreenSize();
+    return camera && camera->View().WorldToScreen(world, size.x, size.y, screen);
+  });
   if (options.headless) return display;
   display->_window = Window::Open(options.window, error);
   if (!display->_window) return nullptr;

@@ -82,10 +82,20 @@ void UiSystem::Layout() {
   for (auto [canvas, root] : Canvases()) {
     State state;
     state.scale = canvas->ScaleFactor(_screen);
+    auto* rect = root->GetComponent<RectTransform>();
+    if (canvas->worldSpace) {
+      Vec2 at;
+      if (!_worldToScreen || !_worldToScreen(root->GetTransform().Position(), at)) continue;
+      const UiRect area = rect ? rect->ComputeRect({0, 0}) : UiRect{};
+      const Affine2 toScreen{state.scale, 0, 0, -state.scale, at.x, at.y};
+      if (rect) rect->SetLayout(area, toScreen);
+      Visit(*root, area, toScreen, state);
+      continue;
+    }
     // Canvas space: y up from the bottom-left corner of the window, in reference units.
     const UiRect area{{0, 0}, _screen / state.scale};
     const Affine2 toScreen{state.scale, 0, 0, -state.scale, 0, _screen.y};
-    if (auto* rect = root->GetComponent<RectTransform>()) rect->SetLayout(area, toScreen);
+    if (rect) rect->SetLayout(area, toScreen);
     Visit(*root, area, toScreen, state);
   }
 }

@@ -9,6 +9,7 @@
 // goes to the nearest UiPointerHandler at or above the hit object; a CanvasGroup with Interactable off
 // swallows it without effect. Every component of the hit object gets Component::OnPointerDown().
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiPointerHandler.h"
@@ -36,6 +38,10 @@ class UiSystem {
   // "RectTransform", "Canvas", "CanvasGroup", "Image", "Text", "Button", "Toggle", "ToggleGroup", "Slider",
   // "ScrollList", "Joystick".
   static void RegisterComponents(ComponentRegistry& registry);
+
+  // Projects world points for WorldSpace canvases (false: not on screen). Display sets the main camera's.
+  using WorldToScreen = std::function<bool(Vec3 world, Vec2& screen)>;
+  void SetWorldToScreen(WorldToScreen project) { _worldToScreen = std::move(project); }
 
   // Window size in pixels (headless keeps 1920x1080).
   void SetScreenSize(Vec2 size) { _screen = size; }
@@ -94,6 +100,7 @@ class UiSystem {
   const Node* NodeOf(const GameObject* object) const;
 
   World& _world;
+  WorldToScreen _worldToScreen;
   Vec2 _screen{1920, 1080};
   std::vector<Node> _nodes;
   std::unordered_map<const GameObject*, std::size_t> _nodeIndex;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiScene.h"
+#include "engine/render/CameraComponent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/Image.h"
@@ -65,6 +66,35 @@ TEST(DisplayTest, QuitFromTheWindowSystemEndsTheWorld) {
   display->GetInput().RequestQuit();
   world.Frame(1.0f / 60);
   EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST(DisplayTest, WorldSpaceCanvasFollowsItsObjectThroughTheMainCamera) {
+  World world;
+  std::string error;
+  DisplayOptions options;
+  options.headless = true;
+  auto display = Display::Create(world, options, error);
+  GameObject& eye = world.CreateObject("Camera");
+  eye.GetTransform().SetPosition({0, 10, 0});
+  eye.GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+  eye.AddComponent<CameraComponent>();
+
+  GameObject& bar = world.CreateObject("HealthBar");
+  bar.AddComponent<Canvas>().worldSpace = true;
+  bar.AddComponent<RectTransform>().sizeDelta = {100, 20};
+  bar.AddComponent<Image>();
+  display->Ui().Layout();
+  ScreenRect r = bar.GetComponent<RectTransform>()->GetScreenRect();
+  EXPECT_NEAR(r.x, 910, 1e-2);
+  EXPECT_NEAR(r.y, 530, 1e-2);
+  EXPECT_EQ(display->Ui().HitTest({960, 540}), &bar);
+
+  bar.GetTransform().SetPosition({2, 0, 0});  // world +X is to the right on screen
+  display->Ui().Layout();
+  EXPECT_GT(bar.GetComponent<RectTransform>()->GetScreenRect().x, 960);
+  bar.GetTransform().SetPosition({0, 20, 0});  // behind the camera: not shown, not hit
+  display->Ui().Layout();
+  EXPECT_EQ(display->Ui().HitTest({960, 540}), nullptr);
 }
 
 }  // namespace
