@@ -91,5 +91,19 @@ TEST_F(ContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
   EXPECT_FALSE(storage->GetCatalog("9").Ok());
 }
 
+// The title content the game ships must always seed; this catches a format drift between it and the seeder.
+TEST(ShippedContentTest, TheGamesTitleContentSeeds) {
+  fs::path shipped = fs::path(ARENA_CONTENT_DIR) / "title";
+  if (!fs::exists(shipped / "title-data.json")) GTEST_SKIP() << "no title content at " << shipped;
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(SeedFromContent(dir.File("b.db"), shipped.string(), ARENA_VERSION, &error)) << error;
+  auto storage = SqliteStorage::Open({dir.File("b.db"), false, 1}, &error);
+  ASSERT_TRUE(storage) << error;
+  auto data = storage->GetTitleData({std::string("dataholder") + ARENA_VERSION});
+  ASSERT_TRUE(data.Ok());
+  EXPECT_EQ(data.Value().size(), 1u);
+}
+
 }  // namespace
 }  // namespace backend::test
