@@ -3,6 +3,8 @@
 #include "engine/log/Log.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -110,13 +112,20 @@ void FieldVisitor::ReadValue(std::string_view name, const nlohmann::json& j, boo
 }
 
 void FieldVisitor::ReadValue(std::string_view name, const nlohmann::json& j, int& v) {
-  if (j.is_number_integer()) {
-    v = j.get<int>();
-    return;
-  }
-  if (j.is_number_float()) {
+  if (j.is_number_unsigned()) {
+    if (std::in_range<int>(j.get<std::uint64_t>())) {
+      v = static_cast<int>(j.get<std::uint64_t>());
+      return;
+    }
+  } else if (j.is_number_integer()) {
+    if (std::in_range<int>(j.get<std::int64_t>())) {
+      v = static_cast<int>(j.get<std::int64_t>());
+      return;
+    }
+  } else if (j.is_number_float()) {
+    // 3.0 written by a tool is still a whole number.
     double d = j.get<double>();
-    if (std::floor(d) == d) {
+    if (std::floor(d) == d && d >= -2147483648.0 && d <= 2147483647.0) {
       v = static_cast<int>(d);
       return;
     }

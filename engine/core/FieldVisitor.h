@@ -19,14 +19,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+template <class T>
+concept FieldEnum = std::is_enum_v<T>;
+template <class T>
+concept FieldInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int>;
 
 // A reference field waiting for its target; `assign` returns false when the object lacks the component.
 struct PendingReference {
@@ -110,8 +117,18 @@ class FieldVisitor {
   void ReadValue(std::string_view name, const nlohmann::json& j, Color& v);
   void ReadValue(std::string_view name, const nlohmann::json& j, nlohmann::json& v);
   void ReadValue(std::string_view name, const nlohmann::json& j, ObjectHandle& v);
-  template <class E>
-  requires std::is_enum_v<E>
+  // Other integer widths (bytes, 64-bit ids): refused with a warning when the value does not fit.
+  template <FieldInteger I>
+  void ReadValue(std::string_view name, const nlohmann::json& j, I& v) {
+    if (j.is_number_unsigned() && std::in_range<I>(j.get<std::uint64_t>())) {
+      v = static_cast<I>(j.get<std::uint64_t>());
+    } else if (j.is_number_integer() && !j.is_number_unsigned() && std::in_range<I>(j.get<std::int64_t>())) {
+      v = static_cast<I>(j.get<std::int64_t>());
+    } else {
+      Mismatch(name, "a whole number in range");
+    }
+  }
+  template <FieldEnum E>
   void ReadValue(std::string_view name, const nlohmann::json& j, E& v) {
     int raw = static_cast<int>(v);
     ReadValue(name, j, raw);
@@ -141,9 +158,14 @@ class FieldVisitor {
   nlohmann::json WriteValue(const Color& v) const { return {v.r, v.g, v.b, v.a}; }
   nlohmann::json WriteValue(const nlohmann::json& v) const { return v; }
   nlohmann::json WriteValue(const ObjectHandle& v) const { return PathOf(v.Get()); }
-  template <class E>
-  requires std::is_enum_v<E> nlohmann::json WriteValue(const E& v)
-  const { return static_cast<int>(v); }
+  template <FieldInteger I>
+  nlohmann::json WriteValue(const I& v) const {
+    return v;
+  }
+  template <FieldEnum E>
+  nlohmann::json WriteValue(const E& v) const {
+    return static_cast<int>(v);
+  }
   template <class T>
   nlohmann::json WriteValue(const Handle<T>& v) const {
     const T* target = v.Get();

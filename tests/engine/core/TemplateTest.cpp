@@ -14,9 +14,13 @@ using log::Level;
 class Button : public Component {
  public:
   int Index = 0;
+  std::uint8_t Spawn = 0;
+  std::int64_t Id = 0;
   ObjectHandle Target;
   static void Fields(FieldVisitor& f, Button& c) {
     f("Index", c.Index);
+    f("Spawn", c.Spawn);
+    f("Id", c.Id);
     f("Target", c.Target);
   }
 };
@@ -87,7 +91,9 @@ class TemplateTest : public ::testing::Test {
          {"position", {9, 9, 9}},
          {"children",
           {{{"name", "Icon"},
-            {"components", {{{"type", "Button"}, {"fields", {{"Index", 2}, {"Target", "Icon"}}}}}}}}}});
+            {"components",
+             {{{"type", "Button"},
+               {"fields", {{"Index", 2}, {"Id", 5000000000LL}, {"Spawn", 7}, {"Target", "Icon"}}}}}}}}}});
     content.WriteJson(
         "templates/Popups/Panel.json",
         {{"name", "Panel"},
@@ -138,6 +144,8 @@ TEST_F(TemplateTest, TreeWithNestedTemplateAndReferences) {
   EXPECT_EQ(panel->Buttons[0]->Index, 1);
   EXPECT_EQ(panel->Buttons[1].Get(), icon);
   EXPECT_EQ(icon->Target.Get(), &icon->GetGameObject());  // resolved inside the nested template
+  EXPECT_EQ(icon->Id, 5000000000LL);
+  EXPECT_EQ(icon->Spawn, 7);
 }
 
 TEST_F(TemplateTest, FieldsWriteBackAsTheyWereRead) {
@@ -208,6 +216,14 @@ TEST_F(TemplateTest, ContentErrorsAreLoggedAndTheRestIsBuilt) {
        {{"components", {{{"type", "Button"}, {"fields", {{"Index", "three"}}}}}}},
        Level::Warning,
        "FieldVisitor: Button.Index in Case expects a whole number"},
+      {"out of range",
+       {{"components", {{{"type", "Button"}, {"fields", {{"Index", 4294967296LL}}}}}}},
+       Level::Warning,
+       "FieldVisitor: Button.Index in Case expects a whole number"},
+      {"byte out of range",
+       {{"components", {{{"type", "Button"}, {"fields", {{"Spawn", 300}}}}}}},
+       Level::Warning,
+       "FieldVisitor: Button.Spawn in Case expects a whole number in range"},
       {"unknown field",
        {{"components", {{{"type", "Button"}, {"fields", {{"Indx", 3}}}}}}},
        Level::Warning,
