@@ -1,11 +1,20 @@
 #include "game/ui/UiComponents.h"
 
 #include "game/ui/AnimationCanvasGroup.h"
+#include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/DestroyAfterDelay.h"
+#include "game/ui/LocalizationTextController.h"
 #include "game/ui/OnMouseDownChangeObjectState.h"
 #include "game/ui/PersistentSceneObject.h"
 #include "game/ui/PlayAudioOnClick.h"
+#include "game/ui/PopupGameModeController.h"
+#include "game/ui/PopupOnlyTextController.h"
+#include "game/ui/PopupRatingController.h"
+#include "game/ui/PopupYesNoController.h"
+#include "game/ui/ShowPopupOnlyTextController.h"
 #include "game/ui/ToggleRunCanvasAnimation.h"
+#include "game/ui/WindowAnimationController.h"
+#include "game/ui/WindowBackgroundController.h"
 
 #include "engine/di/InjectableTypes.h"
 
@@ -19,6 +28,15 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<PlayAudioOnClick>(registry, "PlayAudioOnClick");
   RegisterComponent<AnimationCanvasGroup>(registry, "AnimationCanvasGroup");
   RegisterComponent<ToggleRunCanvasAnimation>(registry, "ToggleRunCanvasAnimation");
+  RegisterComponent<WindowBackgroundController>(registry, "WindowBackgroundController");
+  RegisterComponent<WindowAnimationController>(registry, "WindowAnimationController");
+  RegisterComponent<PopupOnlyTextController>(registry, "PopupOnlyTextController");
+  RegisterComponent<PopupYesNoController>(registry, "PopupYesNoController");
+  RegisterComponent<PopupRatingController>(registry, "PopupRatingController");
+  RegisterComponent<PopupGameModeController>(registry, "PopupGameModeController");
+  RegisterComponent<ButtonClickCloseTopWindow>(registry, "ButtonClickCloseTopWindow");
+  RegisterComponent<ShowPopupOnlyTextController>(registry, "ShowPopupOnlyTextController");
+  RegisterComponent<LocalizationTextController>(registry, "LocalizationTextController");
 }
 
 }  // namespace game

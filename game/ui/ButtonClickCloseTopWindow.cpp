@@ -1,0 +1,21 @@
+#include "game/ui/ButtonClickCloseTopWindow.h"
+
+#include "game/ui/WindowManager.h"
+
+namespace game {
+
+void ButtonClickCloseTopWindow::OnCreated() {
+  _button = GetComponent<engine::Button>();
+  if (!_button) return;
+  _listener = _button->AddClickListener(
+      [this] {
+        if (_windowManager) _windowManager->HideTop();
+      },
+      LifetimeToken());
+}
+
+void ButtonClickCloseTopWindow::OnDestroyed() {
+  if (_button && _listener) _button->RemoveClickListener(_listener);
+}
+
+}  // namespace game

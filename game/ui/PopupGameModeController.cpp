@@ -1,0 +1,54 @@
+#include "game/ui/PopupGameModeController.h"
+
+#include "game/app/MachineState.h"
+#include "game/cloud/GameModeConfig.h"
+#include "game/cloud/StaticDataHolder.h"
+#include "game/net/LobbyModel.h"
+#include "game/ui/WindowManager.h"
+
+#include "engine/log/Log.h"
+
+namespace game {
+
+void PopupGameModeController::Construct(MachineState& machineState, StaticDataHolder& staticDataHolder,
+                                        WindowManager& windowManager, LobbyModel& lobbyModel) {
+  _machineState = &machineState;
+  _staticDataHolder = &staticDataHolder;
+  _windowManager = &windowManager;
+  _lobbyModel = &lobbyModel;
+}
+
+void PopupGameModeController::Start() {
+  if (_staticDataHolder) _gameModeConfig = _staticDataHolder->GetConfig<GameModeConfig>();
+  if (_gameModeConfig) {
+    if (ModeA) ModeA->sprite = _gameModeConfig->Mode0;
+    if (ModeB) ModeB->sprite = _gameModeConfig->Mode1;
+  } else {
+    engine::log::Warning("PopupGameModeController: the static configuration has no GameModeConfig");
+  }
+  if (ButtonModeA) _listenerA = ButtonModeA->AddClickListener([this] { StartModeA(); }, LifetimeToken());
+  if (ButtonModeB) _listenerB = ButtonModeB->AddClickListener([this] { StartModeB(); }, LifetimeToken());
+}
+
+void PopupGameModeController::OnDestroyed() {
+  if (ButtonModeA && _listenerA) ButtonModeA->RemoveClickListener(_listenerA);
+  if (ButtonModeB && _listenerB) ButtonModeB->RemoveClickListener(_listenerB);
+}
+
+void PopupGameModeController::StartModeA() {
+  if (_lobbyModel) _lobbyModel->GameMode = GameMode::ModeA;
+  StartGame();
+}
+
+void PopupGameModeController::StartModeB() {
+  if (_lobbyModel) _lobbyModel->GameMode = GameMode::ModeB;
+  StartGame();
+}
+
+void PopupGameModeController::StartGame() {
+  MachineState* machineState = _machineState;  // HideTop destroys this component
+  if (_windowManager) _windowManager->HideTop();
+  if (machineState) machineState->Transition(StateTransitions::GoConnectToGame);
+}
+
+}  // namespace game
