@@ -64,6 +64,7 @@ TEST(ProgramTest, BadStartsFailWithOneClearLine) {
   ChildProcess holder({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("held.db")});
   uint16_t busy = StartAndReadPort(holder);
   ASSERT_NE(busy, 0);
+  std::ofstream(dir.File("plain")) << "a file, so no log can be created below it";
   struct Case {
     std::vector<std::string> args;
     const char* expected;
@@ -78,6 +79,8 @@ TEST(ProgramTest, BadStartsFailWithOneClearLine) {
       {{"--listen", "127.0.0.1:0", "--db", dir.File("no/such/dir/b.db")}, "cannot open database"},
       {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--session-hours", "-1"}, "session-hours"},
       {{"seed", "--db", dir.File("s.db"), "--content", dir.File("nothing")}, "does not exist"},
+      {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--log-file", dir.File("plain/log.txt")},
+       "cannot open log file"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{kProgram};
@@ -114,11 +117,11 @@ TEST(ProgramTest, VersionHelpAndSeed) {
   EXPECT_EQ(Call(port, "GET", "/v1/catalog?version=1", json(), ticket)["items"].size(), 3u);
 }
 
-TEST(ProgramTest, AdminKeyComesFromTheKeyFile) {
+TEST(ProgramTest, AdminKeyComesFromTheKeyFileAndTheLogGoesToTheLogFile) {
   TempDir dir;
   std::ofstream(dir.File("key")) << "file-key\n";
-  ChildProcess child(
-      {kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--admin-key-file", dir.File("key")});
+  ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--admin-key-file",
+                      dir.File("key"), "--log-file", dir.File("log.txt")});
   uint16_t port = StartAndReadPort(child);
   ASSERT_NE(port, 0) << child.Output();
   httplib::Client client("127.0.0.1", port);
@@ -130,6 +133,11 @@ TEST(ProgramTest, AdminKeyComesFromTheKeyFile) {
                         R"({"data":{"a":"b"}})", "application/json");
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->status, 403);
+  std::ifstream log(dir.File("log.txt"));
+  std::string first;
+  std::getline(log, first);
+  EXPECT_NE(first.find("arena-backend: listening on 127.0.0.1:" + std::to_string(port)), std::string::npos)
+      << first;
 }
 
 // Writers record what the service acknowledged; after kill -9 and a restart every acknowledged write is

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 
 namespace backend::test {
@@ -64,6 +65,13 @@ TEST_F(RoutesTest, TicketsExpireAndBadTicketsAreRefused) {
   EXPECT_EQ(service.Call("GET", "/v1/profile").Code(), "invalid_session");
   EXPECT_EQ(Get("/v1/profile", std::string(64, 'a')).Code(), "invalid_session");
   EXPECT_EQ(service.Call("GET", "/v1/profile", "", {{"Authorization", ticket}}).status, 401);
+
+  // Only a hash of each ticket is stored.
+  for (const char* suffix : {"", "-wal"}) {
+    std::ifstream file(service.DbPath() + suffix, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(ticket), std::string::npos) << suffix;
+  }
 
   service.AdvanceClock(24 * 3600 + 1);
   HttpReply expired = Get("/v1/profile", ticket);
