@@ -1,12 +1,53 @@
 #include "game/platform/PlatformInstaller.h"
 
+#include "engine/di/InjectableTypes.h"
+#include "engine/log/Log.h"
+#include "game/platform/AppOptions.h"
+#include "game/platform/EmbeddedRealtime.h"
 #include "game/platform/LocalMessageQueue.h"
+#include "game/platform/RealtimeSession.h"
+#include "game/platform/RealtimeSettings.h"
 
 namespace game {
+namespace {
+
+// The realtime service of this run: the one named by --realtime, else one started in this process.
+std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c) {
+  auto settings = std::make_shared<RealtimeSettings>();
+  const AppOptions* options = c.TryResolve<AppOptions>();
+  if (options && !options->realtimeAddress.empty()) {
+    if (!settings->Parse(options->realtimeAddress)) {
+      engine::log::Error("PlatformInstaller: realtime address {} is not HOST:PORT", options->realtimeAddress);
+    }
+    return settings;
+  }
+  auto embedded = std::make_shared<EmbeddedRealtime>();
+  std::string error;
+  if (!embedded->Start(&error)) {
+    engine::log::Error("PlatformInstaller: the embedded realtime service did not start: {}", error);
+    return settings;
+  }
+  settings->Host = embedded->Host();
+  settings->Port = embedded->Port();
+  c.BindInstance(std::move(embedded));
+  return settings;
+}
+
+}  // namespace
 
 void PlatformInstaller::InstallBindings() {
   auto& c = GetContainer();
-  if (!c.HasBinding<INetworkMessageQueue>()) c.BindInterface<INetworkMessageQueue, LocalMessageQueue>();
+  if (!c.GetWorld()) {
+    // Without a world there is no frame to deliver realtime messages from.
+    if (!c.HasBinding<INetworkMessageQueue>()) c.BindInterface<INetworkMessageQueue, LocalMessageQueue>();
+    return;
+  }
+  if (c.HasBinding<IRealtime>() || c.HasBinding<INetworkMessageQueue>() || c.HasBinding<IRealtimeSettings>())
+    return;  // bound by the caller
+  if (!c.HasBinding<RealtimeSettings>()) c.BindInstance(MakeRealtimeSettings(c));
+  engine::di::InjectableTypes::Register<RealtimeSession>();  // its settings arrive through Construct
+  c.BindComponentOnNewObject<RealtimeSession, IRealtime, INetworkMessageQueue, IRealtimeSettings>(
+      "RealtimeSession");
 }
 
 }  // namespace game
