@@ -46,7 +46,12 @@ void Disc(MeshData& m, float y, float radius, float ny, int segments) {
     m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, {0, ny, 0}});
   }
   for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-    for (std::uint32_t i : {centre, centre + 1 + s, centre + 2 + s}) m.indices.push_back(i);
+    // Same turning sense as the lathe's outer faces, seen from the side the disc faces.
+    if (ny > 0) {
+      for (std::uint32_t i : {centre, centre + 2 + s, centre + 1 + s}) m.indices.push_back(i);
+    } else {
+      for (std::uint32_t i : {centre, centre + 1 + s, centre + 2 + s}) m.indices.push_back(i);
+    }
   }
 }
 

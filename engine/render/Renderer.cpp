@@ -81,7 +81,8 @@ bool Renderer::Init(std::string& error) {
   if (!_solidShader.Build(kSolidVertex, kSolidFragment, error)) return false;
   if (!_billboardShader.Build(kBillboardVertex, kBillboardFragment, error)) return false;
   for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Plane}) {
-    _meshes.emplace(s, std::make_unique<GpuMesh>(MeshBuilder::Build(s)));
+    // 16 segments keep round solids smooth at top-down sizes; vertex work dominates on software GL.
+    _meshes.emplace(s, std::make_unique<GpuMesh>(MeshBuilder::Build(s, 16)));
   }
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glGenVertexArrays(1, &_quadVao);
@@ -147,7 +148,11 @@ void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solid
   };
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
+  // The world is left-handed (+Z forward) and GL's eye space right-handed, so the view mirrors the
+  // meshes and their outward faces arrive clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   for (const SolidDraw& s : solids) {
     const Color c = Multiply(s.color, s.tint);
@@ -170,6 +175,7 @@ void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solid
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 

@@ -34,12 +34,18 @@ TEST(MeshBuilderTest, SolidsHaveDocumentedBoundsAndSaneTriangles) {
     EXPECT_NEAR(hi.y, c.halfExtents.y, 1e-4);
     EXPECT_NEAR(-lo.y, c.halfExtents.y, 1e-4);
     for (std::uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
-    // Normals point away from the centre (outward-facing surfaces light correctly).
+    // Normals point away from the centre (outward-facing surfaces light correctly), and every triangle
+    // turns the same way about its normal, which back-face culling relies on.
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-      const auto& v = m.vertices[m.indices[t]];
+      const auto& a = m.vertices[m.indices[t]];
+      const auto& b = m.vertices[m.indices[t + 1]];
+      const auto& d = m.vertices[m.indices[t + 2]];
       if (c.shape != Shape::Plane) {
-        EXPECT_GE(Vec3::Dot(v.normal, v.position), -1e-4);
+        EXPECT_GE(Vec3::Dot(a.normal, a.position), -1e-4);
       }
+      const Vec3 face = Vec3::Cross(b.position - a.position, d.position - a.position);
+      if (face.Length() < 1e-6f) continue;  // the slivers at a pole
+      EXPECT_GT(Vec3::Dot(face, a.normal + b.normal + d.normal), 0.0f) << "triangle " << t / 3;
     }
   }
 }
