@@ -3,6 +3,7 @@
 #include "engine/di/InjectableTypes.h"
 #include "engine/log/Log.h"
 #include "game/platform/AppOptions.h"
+#include "game/platform/BackendInstall.h"
 #include "game/platform/EmbeddedRealtime.h"
 #include "game/platform/LocalMessageQueue.h"
 #include "game/platform/RealtimeSession.h"
@@ -37,6 +38,7 @@ std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c)
 
 void PlatformInstaller::InstallBindings() {
   auto& c = GetContainer();
+  BackendInstall::Bind(c);  // made on first use, so a run that never reaches the cloud starts no backend
   if (!c.GetWorld()) {
     // Without a world there is no frame to deliver realtime messages from.
     if (!c.HasBinding<INetworkMessageQueue>()) c.BindInterface<INetworkMessageQueue, LocalMessageQueue>();
