@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <pthread.h>
+#include <time.h>
 
 #include <map>
 #include <set>
@@ -51,6 +52,9 @@ void BareRelay::Loop() {
   while (_running) {
     ENetEvent event;
     // One event per service call, as a naive relay does: whatever it queued leaves at the next call.
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    _cpuMicros = static_cast<uint64_t>(cpu.tv_sec) * 1000000 + static_cast<uint64_t>(cpu.tv_nsec) / 1000;
     if (enet_host_service(_host, &event, 1) <= 0) continue;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:

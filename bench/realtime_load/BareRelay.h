@@ -19,6 +19,7 @@ class BareRelay {
   uint16_t Port() const { return _port; }
   void Stop();
   uint64_t Relayed() const { return _relayed; }
+  double CpuSeconds() const { return _cpuMicros / 1e6; }
 
  private:
   void Loop();
@@ -26,6 +27,7 @@ class BareRelay {
   uint16_t _port = 0;
   std::atomic<bool> _running{false};
   std::atomic<uint64_t> _relayed{0};
+  std::atomic<uint64_t> _cpuMicros{0};
   std::thread _thread;
 };
 

@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
 
   const RealtimeServerStats before = server ? server->Stats() : RealtimeServerStats{};
   const uint64_t relayBefore = relay.Relayed();
+  const double relayCpuBefore = relay.CpuSeconds();
   measuring = true;
   const auto start = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a server's stats are published every 100 ms
   const RealtimeServerStats after = server ? server->Stats() : RealtimeServerStats{};
   const uint64_t relayAfter = relay.Relayed();
+  const double relayCpuAfter = relay.CpuSeconds();
   stop = true;
   for (auto& w : workers) w.join();
 
@@ -202,13 +204,17 @@ int main(int argc, char** argv) {
         "server: %.0f messages out/s in %.0f packets/s (%.1f messages per packet), %d users, %d rooms\n",
         msgs / elapsed, packets / elapsed, packets > 0 ? msgs / packets : 0.0, after.users, after.rooms);
   }
+  double serverCpu = 0;
+  if (server) serverCpu = 100.0 * (after.loopCpuSeconds - before.loopCpuSeconds) / elapsed;
+  if (bare) serverCpu = 100.0 * (relayCpuAfter - relayCpuBefore) / elapsed;
+  if (server || bare) std::printf("server loop thread: %.0f%% of one core\n", serverCpu);
   if (bare) std::printf("bare relay: %.0f packets relayed/s\n", (relayAfter - relayBefore) / elapsed);
   std::printf(
       "summary: %s | %dx%d @%.0f/s | connected %d/%d | relayed %.0f msg/s | states delivered %.1f%% | "
-      "%.0f B/client/s in | p50 %.2f ms p99 %.2f ms\n",
+      "%.0f B/client/s in | p50 %.2f ms p99 %.2f ms | server cpu %.0f%%\n",
       bare ? "bare" : "server", rooms, players, rate, connected, total, sum.messagesReceived / elapsed,
       expectedStates > 0 ? 100.0 * sum.statesReceived / expectedStates : 0.0, sum.bytesReceived / perClient,
-      sp50, sp99);
+      sp50, sp99, serverCpu);
   if (server) server->Stop();
   relay.Stop();
   return connected == total ? 0 : 1;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <vector>
@@ -349,6 +350,9 @@ void RealtimeServer::PublishStats() {
   stats.bytesOut = _counters.bytesOut;
   stats.users = _welcomed;
   stats.rooms = static_cast<int>(_rooms.Count());
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  stats.loopCpuSeconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) / 1e9;
   std::lock_guard lock(_statsMutex);
   _stats = stats;
 }

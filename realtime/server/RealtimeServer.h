@@ -36,7 +36,8 @@ struct RealtimeServerStats {
   uint64_t bytesIn = 0;
   int users = 0;
   int rooms = 0;
-  uint64_t faults = 0;  // connections closed for a malformed or forged message
+  uint64_t faults = 0;        // connections closed for a malformed or forged message
+  double loopCpuSeconds = 0;  // CPU time the event-loop thread has used
 };
 
 class RealtimeServer {
