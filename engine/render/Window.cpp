@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/input/SdlInputFeed.h"
 #include "engine/log/Log.h"
@@ -83,6 +84,11 @@ void Window::PollEvents(Input& input) {
       RefreshSize();
       continue;
     }
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                      e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+      _focusChange = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      continue;
+    }
     SdlInputFeed::Apply(input, e, _width, _height);
   }
 }
@@ -91,6 +97,8 @@ void Window::Resize(int width, int height) {
   SDL_SetWindowSize(_window, width, height);
   RefreshSize();
 }
+
+std::optional<bool> Window::TakeFocusChange() { return std::exchange(_focusChange, std::nullopt); }
 
 void Window::Swap() {
   SDL_GL_SwapWindow(_window);

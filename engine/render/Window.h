@@ -2,6 +2,7 @@
 // Window: an SDL2 window with an OpenGL 3.3 core context. Only created in windowed runs, never --headless.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/input/Input.h"
@@ -39,6 +40,8 @@ class Window {
   // Drains SDL's queue into `input`; keeps the size up to date on resizes.
   void PollEvents(Input& input);
   void Resize(int width, int height);
+  // The last focus change seen by PollEvents since the previous call (true: gained), if any.
+  std::optional<bool> TakeFocusChange();
   void Swap();
   SDL_Window* Native() const { return _window; }
 
@@ -51,6 +54,7 @@ class Window {
   int _width = 0;
   int _height = 0;
   std::string _driver;
+  std::optional<bool> _focusChange;
 };
 
 }  // namespace engine

@@ -49,6 +49,7 @@ void Display::Detach() {
 void Display::Poll() {
   if (_window) {
     _window->PollEvents(_input);
+    if (auto focus = _window->TakeFocusChange()) _world.SetFocus(*focus);
     _ui.SetScreenSize({static_cast<float>(_window->Width()), static_cast<float>(_window->Height())});
   }
   _ui.Process(_input);
