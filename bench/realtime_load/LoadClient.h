@@ -2,6 +2,7 @@
 // LoadClient: one simulated player for the load tool, speaking the room protocol (or raw packets to the bare
 // relay) on its own ENet host, serviced by a worker thread of the tool.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,12 @@ class LoadClient {
   // Handles what arrived and sends what is due. Counts only while `measuring`.
   void Service(Clock::time_point now, bool measuring, LoadStats* stats);
   bool Ready() const { return _phase == Phase::Ready; }
+  // When this client next has something to send (now while it is still joining).
+  Clock::time_point NextDue(Clock::time_point now) const {
+    return _phase == Phase::Ready
+               ? std::min(_nextState, _settings->eventsPerSecond > 0 ? _nextEvent : _nextState)
+               : now;
+  }
   int Socket() const;
 
  private:

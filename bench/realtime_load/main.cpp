@@ -44,11 +44,18 @@ void Worker(std::vector<LoadClient*> clients, const std::atomic<bool>* stop,
   pthread_setname_np(pthread_self(), "load-worker");
   std::vector<pollfd> fds;
   for (LoadClient* c : clients) fds.push_back(pollfd{c->Socket(), POLLIN, 0});
+  // Only clients with input or something due are serviced, plus everyone every 10 ms for ENet's own timers.
+  auto nextFullPass = Clock::now();
   while (!*stop) {
+    poll(fds.data(), fds.size(), 1);
     const auto now = Clock::now();
     const bool measure = *measuring;
-    for (LoadClient* c : clients) c->Service(now, measure, stats);
-    poll(fds.data(), fds.size(), 1);
+    const bool full = now >= nextFullPass;
+    if (full) nextFullPass = now + std::chrono::milliseconds(10);
+    for (size_t i = 0; i < clients.size(); ++i) {
+      if (full || (fds[i].revents & POLLIN) || clients[i]->NextDue(now) <= now)
+        clients[i]->Service(now, measure, stats);
+    }
   }
 }
 
