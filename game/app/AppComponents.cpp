@@ -6,6 +6,7 @@
 #include "game/app/CloudContextInstaller.h"
 #include "game/app/CoreContextInstaller.h"
 #include "game/app/TemplateContextInstaller.h"
+#include "game/net/NetComponents.h"
 #include "game/net/NetworkCallback.h"
 #include "game/platform/PlatformInstaller.h"
 #include "game/ui/UiComponents.h"
@@ -26,6 +27,7 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<TemplateContextInstaller>(registry, "TemplateContextInstaller");
   RegisterComponent<BootstrapController>(registry, "BootstrapController");
   RegisterComponent<NetworkCallback>(registry, "NetworkCallback");
+  RegisterNetComponents(registry);
   RegisterComponent<BetweenSceneController>(registry, "BetweenSceneController");
   engine::UiSystem::RegisterComponents(registry);
   RegisterUiComponents(registry);

@@ -1,15 +1,59 @@
 #pragma once
-// NetworkEventsService: object-addressed network events; started and stopped with the container. Its behaviour arrives with its feature; until then start and stop only log.
+// NetworkEventsService: events addressed to one networked object by its view id (or 0, the match-wide
+// particle channel). Listeners register per id; an event for an id nobody listens to is dropped.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/di/Lifecycle.h"
-#include "engine/log/Log.h"
+#include "engine/di/Subscription.h"
+#include "game/platform/IRealtime.h"
+#include "game/platform/NetValue.h"
 
 namespace game {
 
 class NetworkEventsService : public engine::di::IInitializable, public engine::di::IDisposable {
  public:
-  void Initialize() override { engine::log::Info("NetworkEventsService: started"); }
-  void Dispose() override { engine::log::Info("NetworkEventsService: stopped"); }
+  // (sub-code, parameter or none, sender's actor number).
+  using EventAction = std::function<void(uint8_t, const std::optional<NetValue>&, int32_t)>;
+  // Names one added action, for RemoveListener.
+  using ListenerHandle = uint64_t;
+
+  void Construct(IRealtime& realtime) { _realtime = &realtime; }
+  void Initialize() override;
+  void Dispose() override;
+
+  // Appends `action` to the listeners of `id`; handlers of one id run in the order they were added.
+  ListenerHandle AddListener(int32_t id, EventAction action);
+  // Removes that action from `id`; the entry stays, possibly empty. Unknown ids or handles do nothing.
+  void RemoveListener(int32_t id, ListenerHandle handle);
+  // Whether `id` has an entry, and how many actions it holds.
+  bool HasEntry(int32_t id) const { return _listeners.count(id) > 0; }
+  size_t ListenerCount(int32_t id) const;
+
+  // Code 101 [id, eventID] to the others.
+  bool SendEvent(int32_t id, uint8_t eventID);
+  // Code 100 [id, eventID, parameters] to the others.
+  bool SendEvent(int32_t id, uint8_t eventID, const NetValue& parameters);
+  // Code 100 [id, eventID, parameters] to the one player sendToActorId.
+  bool SendEvent(int32_t id, uint8_t eventID, const NetValue& parameters, int32_t sendToActorId);
+
+  // Dispatches a raw event of the service to the listeners of its id.
+  void OnServiceEvent(uint8_t eventcode, const NetValue& content, int32_t senderid);
+
+ private:
+  using Entry = std::vector<std::pair<ListenerHandle, std::shared_ptr<EventAction>>>;
+  void Deliver(int32_t id, uint8_t eventID, const std::optional<NetValue>& parameter, int32_t sender);
+
+  IRealtime* _realtime = nullptr;
+  engine::Subscription _serviceEvents;
+  std::map<int32_t, Entry> _listeners;
+  ListenerHandle _nextHandle = 1;
 };
 
 }  // namespace game

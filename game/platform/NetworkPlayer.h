@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "game/platform/NetValue.h"
+
 namespace game {
 
 struct NetworkPlayer {
   int ActorNumber = 0;
   std::string NickName;
   bool IsLocal = false;
+  NetProperties CustomProperties;  // as known when this copy was taken
 };
 
 }  // namespace game

@@ -1,0 +1,43 @@
+#include "game/net/GameNetworkCallbackController.h"
+
+#include "engine/di/SignalBus.h"
+#include "game/app/GameplaySignals.h"
+#include "game/app/MachineState.h"
+#include "game/net/NetworkCallback.h"
+#include "game/ui/PopupFactory.h"
+#include "game/ui/WindowManager.h"
+
+namespace game {
+
+void GameNetworkCallbackController::Construct(MachineState& machineState, WindowManager& windowManager,
+                                              PopupFactory& popupFactory, engine::di::SignalBus& signalBus,
+                                              NetworkCallback& networkCallback) {
+  _machineState = &machineState;
+  _windowManager = &windowManager;
+  _popupFactory = &popupFactory;
+  _signalBus = &signalBus;
+  _onDisconnected = networkCallback.OnDisconnectedAction.Add([this] { OnDisconnectedAction(); });
+  _onLeftRoom = networkCallback.OnLeftRoomAction.Add([this] { OnLeftRoomAction(); });
+}
+
+void GameNetworkCallbackController::OnDestroyed() {
+  _onDisconnected.Reset();
+  _onLeftRoom.Reset();
+}
+
+void GameNetworkCallbackController::OnLeftRoomAction() {
+  _windowManager->HideAll();
+  _machineState->Transition(StateTransitions::GoMenu);
+}
+
+void GameNetworkCallbackController::OnDisconnectedAction() {
+  WindowManager* windows = _windowManager;
+  engine::di::SignalBus* bus = _signalBus;
+  OnLeftRoomAction();  // may end this component's scene; nothing below reads this object
+  engine::GameObject* popup =
+      _popupFactory->GetOnlyText(DisconnectedTitle, DisconnectedText, [windows] { windows->HideTop(); });
+  if (popup) windows->Show(popup);
+  bus->Fire(GameplaySignals::Disconnect{});
+}
+
+}  // namespace game
