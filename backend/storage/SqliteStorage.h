@@ -40,8 +40,6 @@ struct SeedData {
 
 class SqliteStorage {
  public:
-  static constexpr int kSchemaVersion = 1;
-
   // Opens (creating and migrating when needed) the database; nullptr and `error` set on failure.
   static std::unique_ptr<SqliteStorage> Open(const StorageOptions& options, std::string* error);
   ~SqliteStorage();
