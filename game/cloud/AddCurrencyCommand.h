@@ -1,19 +1,25 @@
 #pragma once
-// AddCurrencyCommand: adds coins or gold through the backend. Its behaviour arrives with its feature; until
-// then it only logs.
+// AddCurrencyCommand: adds coins or gold on the backend; the storage sets CurrencyModel from the reply. A
+// failed add is reported to the reconnection and not tried again.
 
 #include "game/app/PlayerSignal.h"
+#include "game/cloud/ITitleCloudStorage.h"
 
-#include "engine/log/Log.h"
+#include "engine/di/SignalBus.h"
 
 namespace game {
 
 class AddCurrencyCommand {
  public:
-  void Execute(const PlayerSignal::AddCurrencySignal& signal) {
-    (void)signal;
-    engine::log::Info("AddCurrencyCommand: not available yet");
+  void Construct(ITitleCloudStorage& titleCloudStorage, engine::di::SignalBus& signalBus) {
+    _storage = &titleCloudStorage;
+    _signalBus = &signalBus;
   }
+  void Execute(const PlayerSignal::AddCurrencySignal& signal);
+
+ private:
+  ITitleCloudStorage* _storage = nullptr;
+  engine::di::SignalBus* _signalBus = nullptr;
 };
 
 }  // namespace game

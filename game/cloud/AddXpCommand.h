@@ -1,19 +1,30 @@
 #pragma once
-// AddXpCommand: adds experience and raises the level. Its behaviour arrives with its feature; until then it
-// only logs.
+// AddXpCommand: adds experience to the player record, asks for a delayed save and announces a change of
+// level with LevelUp (once, with the final level, however many thresholds one addition crosses).
 
 #include "game/app/GameplaySignals.h"
+#include "game/cloud/DataHolder.h"
+#include "game/cloud/PlayerGamestate.h"
 
-#include "engine/log/Log.h"
+#include "engine/di/SignalBus.h"
 
 namespace game {
 
 class AddXpCommand {
  public:
-  void Execute(const GameplaySignals::AddXp& signal) {
-    (void)signal;
-    engine::log::Info("AddXpCommand: not available yet");
+  void Construct(PlayerGamestate* playerGamestate, DataHolder* dataHolder, engine::di::SignalBus& signalBus) {
+    _playerGamestate = playerGamestate;
+    _dataHolder = dataHolder;
+    _signalBus = &signalBus;
   }
+  void Execute(const GameplaySignals::AddXp& signal);
+
+ private:
+  int Level(float xp) const;
+
+  PlayerGamestate* _playerGamestate = nullptr;
+  DataHolder* _dataHolder = nullptr;
+  engine::di::SignalBus* _signalBus = nullptr;
 };
 
 }  // namespace game

@@ -1,14 +1,27 @@
 #pragma once
-// GetPlayerInventoryCommand: reads the currency balances from the backend. Its behaviour arrives with its
-// feature; until then it only logs.
+// GetPlayerInventoryCommand: reloads the coin and gold balances from the backend into CurrencyModel.
 
-#include "engine/log/Log.h"
+#include "game/cloud/CurrencyModel.h"
+#include "game/cloud/IUserCloudStorage.h"
+
+#include "engine/di/SignalBus.h"
 
 namespace game {
 
 class GetPlayerInventoryCommand {
  public:
-  void Execute() { engine::log::Info("GetPlayerInventoryCommand: not available yet"); }
+  void Construct(IUserCloudStorage& userCloudStorage, CurrencyModel& currencyModel,
+                 engine::di::SignalBus& signalBus) {
+    _storage = &userCloudStorage;
+    _currencyModel = &currencyModel;
+    _signalBus = &signalBus;
+  }
+  void Execute();
+
+ private:
+  IUserCloudStorage* _storage = nullptr;
+  CurrencyModel* _currencyModel = nullptr;
+  engine::di::SignalBus* _signalBus = nullptr;
 };
 
 }  // namespace game

@@ -1,19 +1,29 @@
 #pragma once
-// MakeGoldPaymentsCommand: spends gold through the backend. Its behaviour arrives with its feature; until
-// then it only logs.
+// MakeGoldPaymentsCommand: pays gold through the backend and then runs the caller's completion. A payment
+// the local balance cannot cover is not sent: the shortfall popup reports the missing amount instead.
 
 #include "game/app/CloudSignal.h"
+#include "game/cloud/CurrencyModel.h"
+#include "game/cloud/IUserCloudStorage.h"
 
-#include "engine/log/Log.h"
+#include "engine/di/SignalBus.h"
 
 namespace game {
 
 class MakeGoldPaymentsCommand {
  public:
-  void Execute(const CloudSignal::MakeGoldPaymentsSignal& signal) {
-    (void)signal;
-    engine::log::Info("MakeGoldPaymentsCommand: not available yet");
+  void Construct(IUserCloudStorage& userCloudStorage, CurrencyModel& currencyModel,
+                 engine::di::SignalBus& signalBus) {
+    _storage = &userCloudStorage;
+    _currencyModel = &currencyModel;
+    _signalBus = &signalBus;
   }
+  void Execute(const CloudSignal::MakeGoldPaymentsSignal& signal);
+
+ private:
+  IUserCloudStorage* _storage = nullptr;
+  CurrencyModel* _currencyModel = nullptr;
+  engine::di::SignalBus* _signalBus = nullptr;
 };
 
 }  // namespace game

@@ -1,19 +1,29 @@
 #pragma once
-// NeedMoreCoinsCommand: offers the shop when coins are short. Its behaviour arrives with its feature; until
-// then it only logs.
+// NeedMoreCoinsCommand: reports missing coins: clears the shown windows (a waiting popup among them) and
+// shows the shortfall popup with the missing amount.
+
+#include "game/platform/IAnalytics.h"
+#include "game/ui/PopupFactory.h"
+#include "game/ui/WindowManager.h"
 
 #include <cstdint>
-
-#include "engine/log/Log.h"
 
 namespace game {
 
 class NeedMoreCoinsCommand {
  public:
-  void Execute(int32_t amount) {
-    (void)amount;
-    engine::log::Info("NeedMoreCoinsCommand: not available yet");
+  void Construct(IAnalytics& analytics, WindowManager& windowManager, PopupFactory& popupFactory) {
+    _analytics = &analytics;
+    _windowManager = &windowManager;
+    _popupFactory = &popupFactory;
   }
+  // `amount` is the missing amount.
+  void Execute(std::int32_t amount);
+
+ private:
+  IAnalytics* _analytics = nullptr;
+  WindowManager* _windowManager = nullptr;
+  PopupFactory* _popupFactory = nullptr;
 };
 
 }  // namespace game

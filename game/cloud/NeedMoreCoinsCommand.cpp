@@ -1,0 +1,16 @@
+#include "game/cloud/NeedMoreCoinsCommand.h"
+
+#include "game/platform/IAnalytics.h"
+#include "game/ui/PopupFactory.h"
+#include "game/ui/WindowManager.h"
+
+namespace game {
+
+void NeedMoreCoinsCommand::Execute(std::int32_t amount) {
+  _analytics->SendEvent("NeedMoreCoins.Show", "");
+  _windowManager->HideAll();
+  // A missing template is logged by the factory; there is then nothing to show.
+  if (engine::GameObject* popup = _popupFactory->NeedMoreCoins(amount)) _windowManager->Show(popup);
+}
+
+}  // namespace game
