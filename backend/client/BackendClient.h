@@ -69,9 +69,8 @@ class BackendClient {
   void AdminPutCatalog(const Catalog& catalog, Done onSuccess, Failure onError);
   void AdminPutCurrencies(const CurrencyList& currencies, Done onSuccess, Failure onError);
 
-  struct Shared;
-
  private:
+  struct Shared;
   enum class Auth { None, Session, Admin };
   // Turns a 2xx body into the caller's success callback; may throw while parsing.
   using Decode = std::function<std::function<void()>(const nlohmann::json& body)>;
