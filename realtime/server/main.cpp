@@ -30,10 +30,15 @@ int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:7351";
   std::string logFile;
   int maxCcu = realtime::RealtimeServerOptions{}.maxCcu;
+  uint32_t flushMs = 0;
   app.add_option("--listen", listen, "address to listen on, HOST:PORT (port 0 picks a free one)")
       ->capture_default_str();
   app.add_option("--max-ccu", maxCcu, "most users connected at once")->capture_default_str();
   app.add_option("--log-file", logFile, "also append the log to this file");
+  app.add_option("--flush-ms", flushMs,
+                 "service tick in ms: what is queued for a peer leaves together once per tick (0: at once)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 50));
   app.set_version_flag("--version", std::string("arena-realtime ") + ARENA_VERSION);
   try {
     app.parse(argc, argv);
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.maxCcu = maxCcu;
+  options.flushIntervalMs = flushMs;
   engine::log::Init(engine::log::Options{logFile, true, engine::log::Level::Info});
 
   // Block the stop signals before any thread starts, so that only sigwait below receives them.
