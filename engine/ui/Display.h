@@ -8,9 +8,10 @@
 //   display->SaveScreenshot("menu.png", error);   // draws the current state once more and writes it
 //
 // Poll() reads window events into Input (and focus changes into World::SetFocus), sizes the UI to the
-// window and routes this frame's pointer events to the widgets. Render() draws the scene through the main camera, then the post-render hooks,
-// then the UI, and swaps; headless it only lays the UI out. Input edges (pressed this frame) are cleared
-// at the end of Render(), so input set from code between frames is seen by the next frame.
+// window and routes this frame's pointer events to the widgets. Render() draws the scene through the main
+// camera, then the post-render hooks, then the UI, and swaps; headless it only lays the UI out. Input edges
+// (pressed this frame) are cleared at the end of Render(), so input set from code between frames is seen by
+// the next frame.
 
 #include <filesystem>
 #include <functional>

@@ -129,8 +129,8 @@ void UiSystem::Visit(GameObject& object, const UiRect& parentRect, const Affine2
     if (component && component->IsActiveAndEnabled()) hook->OnUiLayout();
   }
   _nodeIndex[&object] = _nodes.size();
-  _nodes.push_back(
-      {&object, rt, state.alpha, state.interactable, state.blocksRaycasts, state.scale, state.clip});
+  _nodes.push_back({&object, object.HandleToken(), rt, state.alpha, state.interactable, state.blocksRaycasts,
+                    state.scale, state.clip});
   if (rt) {
     ScrollList* list = object.GetComponent<ScrollList>();
     if (list && list->IsActiveAndEnabled()) state.clip = Intersect(state.clip, rt->GetScreenRect());
@@ -175,7 +175,7 @@ bool UiSystem::Catches(const Node& node) const {
 GameObject* UiSystem::HitTest(Vec2 screen) const {
   for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
     const Node& node = *it;
-    if (node.object->IsDestroyed() || !node.object->ActiveInHierarchy()) continue;
+    if (!Live(node) || !node.object->ActiveInHierarchy()) continue;
     if (node.clip && !node.clip->Contains(screen)) continue;
     if (!Catches(node)) continue;
     Vec2 local;
@@ -186,7 +186,8 @@ GameObject* UiSystem::HitTest(Vec2 screen) const {
 
 const UiSystem::Node* UiSystem::NodeOf(const GameObject* object) const {
   auto it = _nodeIndex.find(object);
-  return it == _nodeIndex.end() ? nullptr : &_nodes[it->second];
+  if (it == _nodeIndex.end() || !Live(_nodes[it->second])) return nullptr;
+  return &_nodes[it->second];
 }
 
 UiPointerHandler* UiSystem::HandlerFor(GameObject* hit, GameObject** handlerObject) const {

@@ -73,6 +73,7 @@ class UiSystem {
  private:
   struct Node {
     GameObject* object = nullptr;
+    std::weak_ptr<const void> alive;  // the object's handle token: nodes outlive a layout, objects may not
     RectTransform* rect = nullptr;
     float alpha = 1.0f;
     bool interactable = true;
@@ -97,6 +98,7 @@ class UiSystem {
   std::vector<std::pair<Canvas*, GameObject*>> Canvases() const;
   UiPointerHandler* HandlerFor(GameObject* hit, GameObject** handlerObject) const;
   bool Catches(const Node& node) const;
+  static bool Live(const Node& node) { return !node.alive.expired() && !node.object->IsDestroyed(); }
   const Node* NodeOf(const GameObject* object) const;
 
   World& _world;

@@ -199,6 +199,15 @@ TEST_F(PointerTest, InputEventsDriveTheSameRouting) {
   EXPECT_EQ(playClicks, 0);
 }
 
+// The game may ask "is the pointer over the UI" after objects were destroyed and freed by a frame.
+TEST_F(PointerTest, HitTestAfterAFrameFreedObjectsIsSafe) {
+  s.ui.Layout();
+  s.world.Destroy(*popup);
+  s.world.Frame(1.0f / 60);
+  EXPECT_EQ(s.ui.HitTest(closePoint), nullptr);
+  EXPECT_FALSE(s.ui.IsPointerOverUi(closePoint));
+}
+
 TEST_F(PointerTest, DestroyedWidgetLosesItsCapture) {
   popup->SetActive(false);
   s.ui.PointerDown(playPoint);
