@@ -12,7 +12,8 @@ namespace realtime {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr size_t kMaxIncomingPacketBytes = 1024 * 1024;
+// A join reply can hold every player's properties of a full room (255 x 16 KiB at most).
+constexpr size_t kMaxIncomingPacketBytes = 8 * 1024 * 1024;
 constexpr size_t kReliableBatchBytes = 16 * 1024;
 constexpr size_t kStateBatchBytes = 1200;
 constexpr auto kDisconnectGrace = std::chrono::milliseconds(1000);
