@@ -127,5 +127,26 @@ TEST_F(SceneTest, RoutineWaitsForTheLoadAndObjectsMadeInCodeJoinTheActiveScene) 
   EXPECT_EQ(&world.CreateObject("New").GetScene(), world.ActiveScene());
 }
 
+TEST_F(SceneTest, ReparentingFollowsTheParentsSceneAndActiveState) {
+  world.Scenes().LoadScene("Game");
+  world.Frame(0.005f);
+  GameObject& holder = world.CreateObject("Holder");
+  holder.SetActive(false);
+  GameObject& moved = world.CreateObject("Moved", &world.PersistentScene());
+  moved.AddComponent<Probe>(&recorder, "moved");
+  ObjectHandle handle = moved.Handle();
+  recorder.events.clear();
+
+  moved.GetTransform().SetParent(&holder.GetTransform());
+  EXPECT_EQ(&moved.GetScene(), &holder.GetScene());
+  EXPECT_FALSE(moved.ActiveInHierarchy());
+  EXPECT_EQ(recorder.events, (Events{"moved:disabled"}));
+
+  world.Scenes().LoadScene("Start");
+  world.Frame(0.005f);
+  EXPECT_FALSE(handle);  // went with its new scene
+  EXPECT_EQ(recorder.Of("destroyed"), (Events{"g", "moved"}));
+}
+
 }  // namespace
 }  // namespace engine
