@@ -1,7 +1,7 @@
 #pragma once
-// EmbeddedServices: the services the client starts inside its own process when the command line names no
-// external ones. The backend runs on 127.0.0.1 on a free port with its database in the profile folder,
-// seeded from the content's title folder when the database is new.
+// EmbeddedServices: the backend the client starts inside its own process when the command line names none.
+// It runs on 127.0.0.1 on a free port with its database in the profile folder, seeded from the content's
+// title folder when the database is new; its admin routes stay closed (no admin key).
 
 #include "game/platform/AppOptions.h"
 
@@ -31,7 +31,7 @@ class EmbeddedServices {
   uint16_t BackendPort() const { return _backendPort; }
   void StopBackend();
 
-  // The realtime room service joins here: StartRealtime / RealtimeAddress / StopRealtime, owned the same way.
+  // The realtime room service runs beside this as EmbeddedRealtime, bound by PlatformInstaller.
 
  private:
   AppOptions _options;
