@@ -61,6 +61,7 @@ struct BackendClient::Shared {
 
   std::mutex mutex;  // jobs, stopping, clients
   std::condition_variable wake;
+  std::condition_variable exited;  // a worker unregistered its connection
   std::deque<Job> jobs;
   bool stopping = false;
   bool orderedInFlight = false;
@@ -180,6 +181,7 @@ struct BackendClient::Shared {
     }
     std::lock_guard lock(mutex);
     std::erase(clients, &client);
+    exited.notify_all();
   }
 };
 
@@ -200,12 +202,16 @@ BackendClient::~BackendClient() {
   }
   _shared->alive->store(false);
   {
-    std::lock_guard lock(_shared->mutex);
+    std::unique_lock lock(_shared->mutex);
     _shared->stopping = true;
-    // Aborts requests in flight instead of waiting out their timeouts.
-    for (httplib::Client* client : _shared->clients) client->stop();
+    _shared->wake.notify_all();
+    // Aborts requests in flight instead of waiting out their timeouts. A worker may be just about to open its
+    // connection, so the abort repeats until every worker has left.
+    while (!_shared->clients.empty()) {
+      for (httplib::Client* client : _shared->clients) client->stop();
+      _shared->exited.wait_for(lock, std::chrono::milliseconds(20));
+    }
   }
-  _shared->wake.notify_all();
   for (auto& worker : _shared->workers) worker.join();
 }
 
