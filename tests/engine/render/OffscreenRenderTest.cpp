@@ -65,6 +65,7 @@ TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
   ui.FillQuad(Quad2D::FromRect(0, 0, 40, 40), Color::White());
   ui.FillQuad(Quad2D::FromRect(250, 190, 60, 40), {1, 1, 0, 1}, "", 0.5f, FillMethod::Horizontal);
   ui.FillQuad(Quad2D::FromRect(250, 10, 60, 60), {0, 1, 1, 1}, "", 0.25f, FillMethod::Radial360);
+  ui.FillQuad(Quad2D::FromRect(110, 40, 30, 40), {1, 0, 1, 1}, "", 0.5f, FillMethod::Vertical);
   ui.FillQuad(Quad2D::FromRect(60, 0, 20, 20), Color::White(), sprite.string());
   ui.FillQuad(Quad2D::FromRect(90, 0, 20, 20), {1, 1, 1, 0.5f});
   ui.PushClip({0, 100}, {20, 140});
@@ -80,16 +81,18 @@ TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
 
   ASSERT_EQ(frame.Width(), 320);
   ASSERT_EQ(frame.Height(), 240);
-  EXPECT_TRUE(Near(frame.At(160, 120), {1, 0, 0}));       // red box in the middle
-  EXPECT_TRUE(Near(frame.At(226, 120), {0, 0, 1}));       // the tint applied to a white box
-  EXPECT_TRUE(Near(frame.At(160, 185), {1, 1, 0}));       // sphere behind (-Z is screen down)
-  EXPECT_TRUE(Near(frame.At(82, 120), {1, 0, 1}));        // billboard
-  EXPECT_TRUE(Near(frame.At(200, 60), {0, 1, 0}));        // floor
-  EXPECT_TRUE(Near(frame.At(20, 20), {1, 1, 1}));         // UI over the scene
-  EXPECT_TRUE(Near(frame.At(260, 210), {1, 1, 0}));       // filled half
-  EXPECT_TRUE(Near(frame.At(300, 210), {0, 1, 0}));       // unfilled half shows the floor
-  EXPECT_TRUE(Near(frame.At(295, 20), {0, 1, 1}));        // radial quarter: top right
-  EXPECT_TRUE(Near(frame.At(260, 60), {0, 1, 0}));        // not bottom left
+  EXPECT_TRUE(Near(frame.At(160, 120), {1, 0, 0}));  // red box in the middle
+  EXPECT_TRUE(Near(frame.At(226, 120), {0, 0, 1}));  // the tint applied to a white box
+  EXPECT_TRUE(Near(frame.At(160, 185), {1, 1, 0}));  // sphere behind (-Z is screen down)
+  EXPECT_TRUE(Near(frame.At(82, 120), {1, 0, 1}));   // billboard
+  EXPECT_TRUE(Near(frame.At(200, 60), {0, 1, 0}));   // floor
+  EXPECT_TRUE(Near(frame.At(20, 20), {1, 1, 1}));    // UI over the scene
+  EXPECT_TRUE(Near(frame.At(260, 210), {1, 1, 0}));  // filled half
+  EXPECT_TRUE(Near(frame.At(300, 210), {0, 1, 0}));  // unfilled half shows the floor
+  EXPECT_TRUE(Near(frame.At(295, 20), {0, 1, 1}));   // radial quarter: top right
+  EXPECT_TRUE(Near(frame.At(260, 60), {0, 1, 0}));   // not bottom left
+  EXPECT_TRUE(Near(frame.At(125, 75), {1, 0, 1}));   // vertical fill grows from the bottom
+  EXPECT_TRUE(Near(frame.At(125, 45), {0, 1, 0}));
   EXPECT_TRUE(Near(frame.At(70, 10), {1, 0, 0}));         // sprite
   EXPECT_TRUE(Near(frame.At(100, 10), {0.5f, 1, 0.5f}));  // half-transparent white over green
   EXPECT_TRUE(Near(frame.At(10, 110), {0, 1, 1}));        // inside the clip
