@@ -101,5 +101,20 @@ TEST(EmbeddedServicesTest, ABackendThatCannotStartFailsTheLoginInsteadOfHanging)
   EXPECT_EQ(client.container.Resolve<EmbeddedServices>().BackendUrl(), "");
 }
 
+class ExternalBackendTest : public CloudStorageFixture {};
+
+TEST_F(ExternalBackendTest, ANamedBackendIsUsedAndNothingIsStartedInProcess) {
+  AppOptions options;
+  options.contentDir = ARENA_CONTENT_DIR;
+  options.profileDir = folder.Path() / "external-profile";
+  options.backendUrl = BaseUrl();
+  engine::log::LogCapture capture;
+  ClientRun client(options);
+  ASSERT_TRUE(client.Login());
+  EXPECT_TRUE(capture.Contains(Level::Info, "BackendInstall: backend at " + BaseUrl()));
+  EXPECT_FALSE(capture.Contains(Level::Info, "EmbeddedServices:"));
+  EXPECT_FALSE(std::filesystem::exists(options.profileDir / EmbeddedServices::kDatabaseName));
+}
+
 }  // namespace
 }  // namespace game::testing
