@@ -5,8 +5,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace engine {
+
+namespace {
+
+// A callback that throws (a component parsing a bad data record, say) is logged and the frame goes on;
+// one faulty component must not take the whole client down.
+template <class Fn>
+void Guarded(const Component& component, const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log::Error("World: {} of a component on {} failed: {}", what, component.GetGameObject().Name(), e.what());
+  } catch (...) {
+    log::Error("World: {} of a component on {} failed", what, component.GetGameObject().Name());
+  }
+}
+
+template <class Fn>
+void GuardedHook(const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log::Error("World: {} failed: {}", what, e.what());
+  } catch (...) {
+    log::Error("World: {} failed", what);
+  }
+}
+
+}  // namespace
 
 World::World(std::filesystem::path contentRoot)
     : _resources(std::move(contentRoot)), _scenes(std::make_unique<SceneManager>(*this)) {}
@@ -146,7 +175,7 @@ void World::Inject(Component& component, const Injector* injectorOverride) {
   if (component._injected) return;
   component._injected = true;
   const Injector& injector = injectorOverride ? *injectorOverride : component._owner->_scene->GetInjector();
-  if (injector) injector(component);
+  if (injector) Guarded(component, "injection", [&] { injector(component); });
 }
 
 void World::Birth(const std::vector<GameObject*>& objects, const Injector* injectorOverride) {
@@ -174,14 +203,14 @@ void World::Birth(const std::vector<GameObject*>& objects, const Injector* injec
 void World::Create(Component& component) {
   if (component._destroyed || component._created || !component._owner->_activeInHierarchy) return;
   component._created = true;
-  component.OnCreated();
+  Guarded(component, "OnCreated", [&] { component.OnCreated(); });
 }
 
 void World::Enable(Component& component) {
   if (component._destroyed || !component._created || component._live || !component._enabled) return;
   if (!component._owner->_activeInHierarchy) return;
   component._live = true;
-  component.OnEnabled();
+  Guarded(component, "OnEnabled", [&] { component.OnEnabled(); });
   if (component._start == Component::StartState::None && component._live && !component._destroyed) {
     QueueStart(component);
   }
@@ -190,7 +219,7 @@ void World::Enable(Component& component) {
 void World::Deactivate(Component& component) {
   if (!component._live) return;
   component._live = false;
-  component.OnDisabled();
+  Guarded(component, "OnDisabled", [&] { component.OnDisabled(); });
 }
 
 void World::QueueStart(Component& component) {
@@ -208,7 +237,7 @@ void World::RunStarts() {
       continue;
     }
     component->_start = Component::StartState::Done;
-    component->Start();
+    Guarded(*component, "Start", [&] { component->Start(); });
   }
   _startQueue.clear();
 }
@@ -303,9 +332,9 @@ void World::Destroy(GameObject& object) {
   for (Component* component : dying) {
     if (component->_live) {
       component->_live = false;
-      component->OnDisabled();
+      Guarded(*component, "OnDisabled", [&] { component->OnDisabled(); });
     }
-    if (component->_created) component->OnDestroyed();
+    if (component->_created) Guarded(*component, "OnDestroyed", [&] { component->OnDestroyed(); });
     _routines.StopAll(component->LifetimeKey());
   }
 }
@@ -318,9 +347,9 @@ void World::Destroy(Component& component) {
   _destroyedComponents.push_back(&component);
   if (component._live) {
     component._live = false;
-    component.OnDisabled();
+    Guarded(component, "OnDisabled", [&] { component.OnDisabled(); });
   }
-  if (component._created) component.OnDestroyed();
+  if (component._created) Guarded(component, "OnDestroyed", [&] { component.OnDestroyed(); });
   _routines.StopAll(component.LifetimeKey());
 }
 
@@ -369,7 +398,7 @@ void World::DrainPosted() {
     tasks.swap(_posted);
   }
   for (auto& task : tasks) {
-    if (task) task();
+    if (task) GuardedHook("a posted task", task);
   }
 }
 
@@ -387,10 +416,10 @@ void World::RunFixedSteps() {
     for (std::size_t i = 0; i < count; ++i) {
       Component* component = _components[i];
       if (component && component->_live && component->_start == Component::StartState::Done) {
-        component->FixedUpdate(Time::kFixedDeltaTime);
+        Guarded(*component, "FixedUpdate", [&] { component->FixedUpdate(Time::kFixedDeltaTime); });
       }
     }
-    if (_physicsStep) _physicsStep(Time::kFixedDeltaTime);
+    if (_physicsStep) GuardedHook("the physics step", [&] { _physicsStep(Time::kFixedDeltaTime); });
     _time._inFixedStep = false;
   }
   if (_fixedAccumulator >= kStep) _fixedAccumulator = std::fmod(_fixedAccumulator, kStep);
@@ -402,7 +431,7 @@ void World::RunUpdates(float dt) {
   for (std::size_t i = 0; i < count; ++i) {
     Component* component = _components[i];
     if (component && component->_live && component->_start == Component::StartState::Done) {
-      component->Update(dt);
+      Guarded(*component, "Update", [&] { component->Update(dt); });
     }
   }
 }
@@ -421,7 +450,7 @@ void World::Frame(float realDt) {
   _time._realTime += realDt;
 
   DrainPosted();
-  if (_inputPoll) _inputPoll();
+  if (_inputPoll) GuardedHook("the input poll", _inputPoll);
   _scenes->ProcessPending();
   RunStarts();
   RunFixedSteps();
@@ -429,7 +458,7 @@ void World::Frame(float realDt) {
   RunUpdates(_time._deltaTime);
   _routines.Tick(_time._deltaTime, realDt);
   _tweens.Tick(_time._deltaTime, realDt);
-  if (_render) _render();
+  if (_render) GuardedHook("the render", _render);
   FreeDestroyed();
   _scenes->FreeUnloaded();
   _inFrame = false;
@@ -440,10 +469,12 @@ void World::SetFocus(bool focus) {
   _focus = focus;
   std::size_t count = _components.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (Component* c = _components[i]; c && c->_live) c->OnApplicationFocus(focus);
+    if (Component* c = _components[i]; c && c->_live)
+      Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focus); });
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (Component* c = _components[i]; c && c->_live) c->OnApplicationPause(!focus);
+    if (Component* c = _components[i]; c && c->_live)
+      Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(!focus); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace engine {
 namespace {
@@ -230,6 +231,24 @@ TEST_F(LifecycleTest, RoutinesStopWhenTheObjectIsDeactivated) {
   log::LogCapture capture;
   EXPECT_EQ(probe.StartRoutine(MakeRoutine([]() -> Routine { co_return; })), 0u);
   EXPECT_TRUE(capture.Contains(log::Level::Warning, "inactive object A"));
+}
+
+class Thrower : public Component {
+ public:
+  void OnCreated() override { throw std::runtime_error("bad record"); }
+  void Update(float) override { throw std::runtime_error("bad update"); }
+};
+
+TEST_F(LifecycleTest, AThrowingComponentIsLoggedAndTheFrameGoesOn) {
+  log::LogCapture capture;
+  GameObject& object = world.CreateObject("A");
+  object.AddComponent<Thrower>();
+  auto& after = object.AddComponent<Probe>(&recorder, "after");
+  world.Frame(0.005f);
+  world.Frame(0.005f);
+  EXPECT_EQ(after.Updates, 2);
+  EXPECT_EQ(capture.Count(log::Level::Error, "World: OnCreated of a component on A failed: bad record"), 1);
+  EXPECT_EQ(capture.Count(log::Level::Error, "World: Update of a component on A failed: bad update"), 2);
 }
 
 TEST_F(LifecycleTest, FocusReachesRunningComponentsOnChange) {
