@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include "engine/core/Guarded.h"
 #include "engine/core/TemplateBuilder.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -156,20 +157,21 @@ void SceneManager::DoLoad(const Pending& request) {
   }
   builder.ResolveReferences();
   _world.RecomputeActive(builder.Objects());
-  if (_hooks.afterInstantiate) _hooks.afterInstantiate(scene);
+  if (_hooks.afterInstantiate)
+    detail::GuardedHook("the afterInstantiate hook", [&] { _hooks.afterInstantiate(scene); });
   _world.Birth(builder.Objects(), nullptr);
 }
 
 void SceneManager::DoUnload(Scene* scene) {
   scene->_loaded = false;
-  if (_hooks.beforeUnload) _hooks.beforeUnload(*scene);
+  if (_hooks.beforeUnload) detail::GuardedHook("the beforeUnload hook", [&] { _hooks.beforeUnload(*scene); });
   // OnDestroyed handlers may create objects; whatever lands in this scene goes as well.
   while (true) {
     auto roots = scene->RootObjects();
     if (roots.empty()) break;
     for (GameObject* root : roots) _world.Destroy(*root);
   }
-  if (_hooks.afterUnload) _hooks.afterUnload(*scene);
+  if (_hooks.afterUnload) detail::GuardedHook("the afterUnload hook", [&] { _hooks.afterUnload(*scene); });
   auto it = std::find_if(_open.begin(), _open.end(), [scene](const auto& s) { return s.get() == scene; });
   if (it == _open.end()) return;
   _unloaded.push_back(std::move(*it));

@@ -1,41 +1,16 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Guarded.h"
 #include "engine/core/TemplateBuilder.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace engine {
 
-namespace {
-
-// A callback that throws (a component parsing a bad data record, say) is logged and the frame goes on;
-// one faulty component must not take the whole client down.
-template <class Fn>
-void Guarded(const Component& component, const char* what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log::Error("World: {} of a component on {} failed: {}", what, component.GetGameObject().Name(), e.what());
-  } catch (...) {
-    log::Error("World: {} of a component on {} failed", what, component.GetGameObject().Name());
-  }
-}
-
-template <class Fn>
-void GuardedHook(const char* what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log::Error("World: {} failed: {}", what, e.what());
-  } catch (...) {
-    log::Error("World: {} failed", what);
-  }
-}
-
-}  // namespace
+using detail::Guarded;
+using detail::GuardedHook;
 
 World::World(std::filesystem::path contentRoot)
     : _resources(std::move(contentRoot)), _scenes(std::make_unique<SceneManager>(*this)) {}
