@@ -1,0 +1,170 @@
+// Currencies: identifiers, loading the balances, adding, and paying with enough or too little money.
+
+#include "tests/game/progress/ProgressFixture.h"
+
+#include "game/app/CloudSignal.h"
+#include "game/app/PlayerSignal.h"
+#include "game/cloud/CurrencyHelpers.h"
+#include "game/cloud/CurrencyModel.h"
+#include "game/ui/CompositeFormat.h"
+#include "game/ui/PopupFactory.h"
+#include "game/ui/PopupOnlyTextController.h"
+#include "game/ui/Vocabulary.h"
+#include "game/ui/WindowManager.h"
+
+#include "engine/ui/Text.h"
+
+namespace game::testing {
+namespace {
+
+TEST(CurrencyHelpersTest, IdsAndNames) {
+  EXPECT_EQ(CurrencyHelpers::CurrencyToId(CurrencyType::Coins), "C0");
+  EXPECT_EQ(CurrencyHelpers::CurrencyToId(CurrencyType::Gold), "C1");
+  EXPECT_EQ(CurrencyHelpers::CurrencyToId(static_cast<CurrencyType>(3)), "null");
+  EXPECT_EQ(CurrencyHelpers::CurrencyIdToName("C0"), "Coins");
+  EXPECT_EQ(CurrencyHelpers::CurrencyIdToName("C1"), "Diamonds");
+  EXPECT_EQ(CurrencyHelpers::CurrencyIdToName("c1"), "null");
+}
+
+class CurrencyTest : public ProgressFixture {
+ protected:
+  void SetUp() override {
+    ProgressFixture::SetUp();
+    errors = Bus().Subscribe<CloudSignal::CloudCommunicationErrorSignal>([this] { ++errorSignals; });
+  }
+  void TearDown() override {
+    errors.Reset();
+    ProgressFixture::TearDown();
+  }
+
+  CurrencyModel& Money() { return Container().Resolve<CurrencyModel>(); }
+  NotifiableValue<int>& Balance(CurrencyType type) {
+    return type == CurrencyType::Coins ? Money().Coins : Money().Gold;
+  }
+  // Adds through the command and waits for the backend's balance to arrive in the model.
+  void Add(CurrencyType type, int amount) {
+    int expected = Balance(type).Value() + amount;
+    Bus().Fire(PlayerSignal::AddCurrencySignal{.CurrencyType = type, .Amount = amount});
+    ASSERT_TRUE(RunUntil([&] { return Balance(type).Value() == expected; }));
+  }
+  void Pay(CurrencyType type, int amount, std::function<void()> onComplete) {
+    if (type == CurrencyType::Coins) {
+      Bus().Fire(CloudSignal::MakeCoinsPaymentsSignal{.Amount = amount, .OnComplete = std::move(onComplete)});
+    } else {
+      Bus().Fire(CloudSignal::MakeGoldPaymentsSignal{.Amount = amount, .OnComplete = std::move(onComplete)});
+    }
+  }
+  // Reloads the balances from the backend into the model, starting from `marker` for both.
+  void Reload(int marker) {
+    Money().Coins.SetValue(marker);
+    Money().Gold.SetValue(marker);
+    int before = log.CountLevel(engine::log::Level::Info);
+    Bus().Fire(CloudSignal::GetPlayerInventorySignal{});
+    ASSERT_TRUE(RunUntil([&] { return log.CountLevel(engine::log::Level::Info) > before; }));
+    RunFor(std::chrono::milliseconds(50));
+  }
+  std::string ShownText() {
+    auto& windows = Container().Resolve<WindowManager>();
+    if (windows.Count() != 1) return "<" + std::to_string(windows.Count()) + " windows>";
+    auto* popup = world->FindObjectOfType<PopupOnlyTextController>();
+    return popup && popup->Text ? popup->Text->GetText() : "<no text>";
+  }
+
+  int errorSignals = 0;
+  engine::Subscription errors;
+};
+
+TEST_F(CurrencyTest, AddingSetsTheBalanceTheBackendReturnsAndReloadingRestoresBoth) {
+  Add(CurrencyType::Coins, 150);
+  Add(CurrencyType::Gold, 7);
+  Add(CurrencyType::Coins, 50);
+  EXPECT_EQ(Money().Coins.Value(), 200);
+  EXPECT_EQ(Money().Gold.Value(), 7);
+
+  Reload(-1);
+  EXPECT_EQ(Money().Coins.Value(), 200);
+  EXPECT_EQ(Money().Gold.Value(), 7);
+  EXPECT_TRUE(log.Contains(engine::log::Level::Info, "Update Coins: 200"));
+  EXPECT_TRUE(log.Contains(engine::log::Level::Info, "Update Gold: 7"));
+
+  user->hiddenCurrencies = {"C1"};
+  Reload(-1);
+  EXPECT_EQ(Money().Coins.Value(), 200);
+  EXPECT_EQ(Money().Gold.Value(), -1) << "a currency missing from the inventory keeps its balance";
+  EXPECT_EQ(errorSignals, 0);
+}
+
+TEST_F(CurrencyTest, APaymentTheBalanceCoversGoesToTheBackendAndRunsItsCompletion) {
+  struct Case {
+    CurrencyType type;
+    int balance;
+    int amount;
+  };
+  const Case cases[] = {
+      {CurrencyType::Coins, 100, 100}, {CurrencyType::Coins, 30, 0}, {CurrencyType::Gold, 12, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CurrencyHelpers::CurrencyToId(c.type) + " " + std::to_string(c.amount));
+    Add(c.type, c.balance - Balance(c.type).Value());
+    int sent = user->payments;
+    int completions = 0;
+    Pay(c.type, c.amount, [&] { ++completions; });
+    ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
+    EXPECT_EQ(user->payments, sent + 1);
+    EXPECT_EQ(Balance(c.type).Value(), c.balance - c.amount);
+    Reload(-1);
+    EXPECT_EQ(Balance(c.type).Value(), c.balance - c.amount) << "the backend took the amount";
+  }
+  Pay(CurrencyType::Coins, 0, nullptr);  // no completion given: nothing to run
+  RunFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(errorSignals, 0);
+}
+
+TEST_F(CurrencyTest, AShortfallShowsItsPopupInsteadOfPaying) {
+  struct Case {
+    CurrencyType type;
+    const char* event;
+    const char* textId;
+  };
+  const Case cases[] = {{CurrencyType::Coins, "NeedMoreCoins.Show", "IDS_NEED_MORE_COINS"},
+                        {CurrencyType::Gold, "NeedMoregold.Show", "IDS_NEED_MORE_GOLD"}};
+  auto& windows = Container().Resolve<WindowManager>();
+  auto& factory = Container().Resolve<PopupFactory>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    Add(c.type, 99);
+    windows.Show(factory.GetWaiting());  // what a paying screen shows while it waits
+    int completions = 0;
+    int sent = user->payments;
+    Pay(c.type, 100, [&] { ++completions; });
+    RunFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(user->payments, sent) << "nothing is sent that the balance cannot cover";
+    EXPECT_EQ(Balance(c.type).Value(), 99);
+    std::string expected =
+        CompositeFormat(Container().Resolve<Vocabulary>().Get(c.textId), {std::string("1")});
+    EXPECT_EQ(ShownText(), expected) << "the waiting popup is gone and the shortfall is 1";
+    auto lines = AnalyticsLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(c.event), std::string::npos) << lines.back();
+    windows.HideAll();
+  }
+}
+
+TEST_F(CurrencyTest, ABackendFailureLeavesTheBalanceAndSkipsTheCompletion) {
+  Add(CurrencyType::Coins, 40);
+  StopServer();
+  int completions = 0;
+  Pay(CurrencyType::Coins, 10, [&] { ++completions; });
+  ASSERT_TRUE(RunUntil([&] { return errorSignals >= 2; })) << "the storage and the command both report it";
+  Bus().Fire(PlayerSignal::AddCurrencySignal{.CurrencyType = CurrencyType::Gold, .Amount = 5});
+  ASSERT_TRUE(RunUntil([&] { return errorSignals >= 3; }));
+  EXPECT_TRUE(log.Contains(engine::log::Level::Warning, "the amount is lost"));
+  Bus().Fire(CloudSignal::GetPlayerInventorySignal{});
+  ASSERT_TRUE(RunUntil([&] { return errorSignals >= 5; }));
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(Money().Coins.Value(), 40);
+  EXPECT_EQ(Money().Gold.Value(), 0);
+}
+
+}  // namespace
+}  // namespace game::testing
