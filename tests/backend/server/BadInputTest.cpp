@@ -25,7 +25,7 @@ std::string Huge(size_t bytes) {
   return "{\"data\":{\"k\":\"" + std::string(bytes, 'x') + "\"}}";
 }
 
-class BadInputTest : public ::testing::Test {
+class BackendBadInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ticket = service.Login("victim");
@@ -79,7 +79,7 @@ class BadInputTest : public ::testing::Test {
   std::string ticket, bystander, foreign, expired;
 };
 
-TEST_F(BadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
+TEST_F(BackendBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
       {"not json", "POST", "/v1/login/custom", "custom_id=x", Auth::None, 400, "invalid_request"},
@@ -183,7 +183,7 @@ TEST_F(BadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
 }
 
 // Chunked bodies would slip past the length limit, so they are refused before being read.
-TEST_F(BadInputTest, ChunkedBodiesAreRefusedUnread) {
+TEST_F(BackendBadInputTest, ChunkedBodiesAreRefusedUnread) {
   httplib::Client client("127.0.0.1", service.Port());
   size_t sent = 0;
   const std::string chunk(64 * 1024, 'x');

@@ -31,7 +31,7 @@ std::vector<HttpReply> Race(const std::function<HttpReply()>& call) {
   return replies;
 }
 
-TEST(ConcurrencyTest, ParallelSubtractsNeverOverdraw) {
+TEST(BackendConcurrencyTest, ParallelSubtractsNeverOverdraw) {
   TestService service;
   std::string ticket = service.Login("racer");  // C0 starts at 100
   auto replies = Race([&] {
@@ -53,7 +53,7 @@ TEST(ConcurrencyTest, ParallelSubtractsNeverOverdraw) {
   EXPECT_EQ(service.Call("GET", "/v1/inventory", json(), ticket).body["virtual_currency"]["C0"], 1);
 }
 
-TEST(ConcurrencyTest, ParallelPurchasesTakeThePriceAndGrantTheBundleTogether) {
+TEST(BackendConcurrencyTest, ParallelPurchasesTakeThePriceAndGrantTheBundleTogether) {
   TestService service;
   std::string ticket = service.Login("shopper");  // C0 100, C1 5
   ASSERT_EQ(service.Call("POST", "/v1/currency/add", json{{"currency", "C1"}, {"amount", 46}}, ticket).status,

@@ -44,7 +44,7 @@ json Call(uint16_t port, const std::string& method, const std::string& path, con
   return json::parse(result->body, nullptr, false);
 }
 
-TEST(ProgramTest, StartsServesAndStopsCleanlyOnSignals) {
+TEST(BackendProgramTest, StartsServesAndStopsCleanlyOnSignals) {
   for (int signal : {SIGTERM, SIGINT}) {
     TempDir dir;
     ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db")});
@@ -59,7 +59,7 @@ TEST(ProgramTest, StartsServesAndStopsCleanlyOnSignals) {
   }
 }
 
-TEST(ProgramTest, BadStartsFailWithOneClearLine) {
+TEST(BackendProgramTest, BadStartsFailWithOneClearLine) {
   TempDir dir;
   ChildProcess holder({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("held.db")});
   uint16_t busy = StartAndReadPort(holder);
@@ -93,7 +93,7 @@ TEST(ProgramTest, BadStartsFailWithOneClearLine) {
   }
 }
 
-TEST(ProgramTest, VersionHelpAndSeed) {
+TEST(BackendProgramTest, VersionHelpAndSeed) {
   ChildProcess version({kProgram, "--version"});
   EXPECT_EQ(version.Wait(10s), 0);
   EXPECT_EQ(version.Output(), std::string("arena-backend ") + ARENA_VERSION + "\n");
@@ -117,7 +117,7 @@ TEST(ProgramTest, VersionHelpAndSeed) {
   EXPECT_EQ(Call(port, "GET", "/v1/catalog?version=1", json(), ticket)["items"].size(), 3u);
 }
 
-TEST(ProgramTest, AdminKeyComesFromTheKeyFileAndTheLogGoesToTheLogFile) {
+TEST(BackendProgramTest, AdminKeyComesFromTheKeyFileAndTheLogGoesToTheLogFile) {
   TempDir dir;
   std::ofstream(dir.File("key")) << "file-key\n";
   ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--admin-key-file",
@@ -142,7 +142,7 @@ TEST(ProgramTest, AdminKeyComesFromTheKeyFileAndTheLogGoesToTheLogFile) {
 
 // Writers record what the service acknowledged; after kill -9 and a restart every acknowledged write is
 // there.
-TEST(ProgramTest, AcknowledgedWritesSurviveKillMinusNine) {
+TEST(BackendProgramTest, AcknowledgedWritesSurviveKillMinusNine) {
   TempDir dir;
   ChildProcess seed({kProgram, "seed", "--db", dir.File("b.db"), "--content", kFixture});
   ASSERT_EQ(seed.Wait(10s), 0) << seed.Output();

@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-class RoutesTest : public ::testing::Test {
+class BackendRoutesTest : public ::testing::Test {
  protected:
   TestService service;
   std::string playerId;
@@ -31,7 +31,7 @@ class RoutesTest : public ::testing::Test {
   }
 };
 
-TEST_F(RoutesTest, HealthAndUnknownRoutes) {
+TEST_F(BackendRoutesTest, HealthAndUnknownRoutes) {
   EXPECT_EQ(service.Call("GET", "/healthz").body, json({{"ok", true}}));
   HttpReply missing = service.Call("GET", "/v1/nothing-here");
   EXPECT_EQ(missing.status, 404);
@@ -39,7 +39,7 @@ TEST_F(RoutesTest, HealthAndUnknownRoutes) {
   EXPECT_EQ(service.Call("DELETE", "/v1/profile", "", Bearer(ticket)).status, 404);
 }
 
-TEST_F(RoutesTest, LoginCreatesOnceAndReturnsTheSameAccount) {
+TEST_F(BackendRoutesTest, LoginCreatesOnceAndReturnsTheSameAccount) {
   EXPECT_TRUE(std::regex_match(playerId, std::regex("[0-9A-HJKMNP-TV-Z]{8}"))) << playerId;
   HttpReply again = service.Call("POST", "/v1/login/custom",
                                  json{{"custom_id", "guest-a"}, {"create_account", true}}.dump());
@@ -57,7 +57,7 @@ TEST_F(RoutesTest, LoginCreatesOnceAndReturnsTheSameAccount) {
   EXPECT_EQ(unknown.Code(), "account_not_found");
 }
 
-TEST_F(RoutesTest, TicketsExpireAndBadTicketsAreRefused) {
+TEST_F(BackendRoutesTest, TicketsExpireAndBadTicketsAreRefused) {
   HttpReply login = service.Call("POST", "/v1/login/custom", json{{"custom_id", "guest-a"}}.dump());
   int64_t expiresAt = login.body["expires_at"];
   EXPECT_NEAR(static_cast<double>(expiresAt - std::time(nullptr)), 24 * 3600.0, 120.0);
@@ -80,7 +80,7 @@ TEST_F(RoutesTest, TicketsExpireAndBadTicketsAreRefused) {
   EXPECT_EQ(Get("/v1/profile", service.Login("guest-a")).status, 200);
 }
 
-TEST_F(RoutesTest, DisplayNamesAreTrimmedCheckedAndUnique) {
+TEST_F(BackendRoutesTest, DisplayNamesAreTrimmedCheckedAndUnique) {
   EXPECT_EQ(Get("/v1/profile", ticket).body, json({{"player_id", playerId}, {"display_name", ""}}));
   ASSERT_EQ(Send("PUT", "/v1/profile/display-name", {{"display_name", "  Neo One \t"}}).status, 200);
   EXPECT_EQ(Get("/v1/profile", ticket).body["display_name"], "Neo One");
@@ -105,7 +105,7 @@ TEST_F(RoutesTest, DisplayNamesAreTrimmedCheckedAndUnique) {
   EXPECT_EQ(Get("/v1/profile", ticket).body["display_name"], wide);
 }
 
-TEST_F(RoutesTest, UserDataIsVerbatimLastWriteWinsAndPrivate) {
+TEST_F(BackendRoutesTest, UserDataIsVerbatimLastWriteWinsAndPrivate) {
   EXPECT_EQ(Get("/v1/user-data?keys=base_player_gamestate", ticket).body, json({{"data", json::object()}}));
   std::string record = R"({"Nick":{"Value":"\u00e9l\u00e8ve"},"Xp":{"Value":12},"_type":"X, Y"})";
   ASSERT_EQ(
@@ -120,7 +120,7 @@ TEST_F(RoutesTest, UserDataIsVerbatimLastWriteWinsAndPrivate) {
   EXPECT_EQ(Get("/v1/user-data", ticket).status, 400);
 }
 
-TEST_F(RoutesTest, CurrencyAddSubtractAndOverdraft) {
+TEST_F(BackendRoutesTest, CurrencyAddSubtractAndOverdraft) {
   EXPECT_EQ(Inventory(ticket), json({{"C0", 100}, {"C1", 5}}));
   EXPECT_EQ(Send("POST", "/v1/currency/add", {{"currency", "C0"}, {"amount", 25}}).body,
             json({{"currency", "C0"}, {"balance", 125}}));
@@ -135,7 +135,7 @@ TEST_F(RoutesTest, CurrencyAddSubtractAndOverdraft) {
   EXPECT_EQ(Send("POST", "/v1/currency/add", {{"currency", "C9"}, {"amount", 1}}).Code(), "unknown_currency");
 }
 
-TEST_F(RoutesTest, TitleDataComesFromTheSeedWithTheVersionInItsKey) {
+TEST_F(BackendRoutesTest, TitleDataComesFromTheSeedWithTheVersionInItsKey) {
   HttpReply reply = Get("/v1/title-data?keys=dataholder0.1.0,motd,dataholder", ticket);
   ASSERT_EQ(reply.status, 200);
   EXPECT_EQ(
@@ -146,7 +146,7 @@ TEST_F(RoutesTest, TitleDataComesFromTheSeedWithTheVersionInItsKey) {
   EXPECT_EQ(service.Call("GET", "/v1/title-data?keys=motd").status, 401);
 }
 
-TEST_F(RoutesTest, CatalogKeepsItemPriceAndBundleOrder) {
+TEST_F(BackendRoutesTest, CatalogKeepsItemPriceAndBundleOrder) {
   HttpReply reply = Get("/v1/catalog?version=1", ticket);
   ASSERT_EQ(reply.status, 200);
   const json& items = reply.body["items"];
@@ -163,7 +163,7 @@ TEST_F(RoutesTest, CatalogKeepsItemPriceAndBundleOrder) {
   EXPECT_EQ(Get("/v1/catalog?version=2", ticket).Code(), "catalog_not_found");
 }
 
-TEST_F(RoutesTest, PurchaseChecksPriceAndFundsAndGrantsTheBundle) {
+TEST_F(BackendRoutesTest, PurchaseChecksPriceAndFundsAndGrantsTheBundle) {
   HttpReply bought =
       Send("POST", "/v1/purchase",
            {{"catalog_version", "1"}, {"item_id", "gold_pack_0"}, {"currency", "C0"}, {"price", 100}});
@@ -207,7 +207,7 @@ TEST_F(RoutesTest, PurchaseChecksPriceAndFundsAndGrantsTheBundle) {
   EXPECT_EQ(second.body["balances"], json({{"C0", 10}, {"C1", 40}}));
 }
 
-TEST_F(RoutesTest, LeaderboardSumsRanksAndBreaksTiesByArrival) {
+TEST_F(BackendRoutesTest, LeaderboardSumsRanksAndBreaksTiesByArrival) {
   std::string idB, idC;
   std::string b = service.Login("guest-b", &idB);
   std::string c = service.Login("guest-c", &idC);
@@ -237,7 +237,7 @@ TEST_F(RoutesTest, LeaderboardSumsRanksAndBreaksTiesByArrival) {
   EXPECT_EQ(Get("/v1/leaderboard?name=deaths", ticket).body["entries"], json::array());
 }
 
-TEST_F(RoutesTest, LeaderboardPagesAreCappedAtOneHundred) {
+TEST_F(BackendRoutesTest, LeaderboardPagesAreCappedAtOneHundred) {
   for (int i = 0; i < 105; ++i) {
     std::string t = service.Login("p" + std::to_string(i));
     service.Call("POST", "/v1/statistics", json{{"statistics", {{{"name", "kills"}, {"value", i + 1}}}}}, t);
@@ -248,7 +248,7 @@ TEST_F(RoutesTest, LeaderboardPagesAreCappedAtOneHundred) {
   EXPECT_EQ(Get("/v1/leaderboard?name=kills", ticket).body["entries"].size(), 6u);
 }
 
-TEST_F(RoutesTest, AdminRoutesNeedTheKey) {
+TEST_F(BackendRoutesTest, AdminRoutesNeedTheKey) {
   EXPECT_EQ(Admin("/v1/admin/title-data", {{"data", {{"motd", "x"}}}}, "wrong").status, 403);
   EXPECT_EQ(service.Call("PUT", "/v1/admin/title-data", json{{"data", {{"motd", "x"}}}}, ticket).status, 403);
 
@@ -269,7 +269,7 @@ TEST_F(RoutesTest, AdminRoutesNeedTheKey) {
   EXPECT_EQ(Get("/v1/catalog?version=2", ticket).body["items"][0]["bundle"][0]["currency"], "C0");
 }
 
-TEST(AdminDisabledTest, WithoutAConfiguredKeyEveryAdminCallIsRefused) {
+TEST(BackendAdminDisabledTest, WithoutAConfiguredKeyEveryAdminCallIsRefused) {
   TestService service(true, "");
   for (const char* key : {"", "test-admin-key"}) {
     HttpReply reply = service.Call("PUT", "/v1/admin/title-data", json{{"data", {{"k", "v"}}}}.dump(),
@@ -279,7 +279,7 @@ TEST(AdminDisabledTest, WithoutAConfiguredKeyEveryAdminCallIsRefused) {
   }
 }
 
-TEST_F(RoutesTest, RestartKeepsDataAndDoesNotSeedAgain) {
+TEST_F(BackendRoutesTest, RestartKeepsDataAndDoesNotSeedAgain) {
   ASSERT_EQ(Admin("/v1/admin/title-data", {{"data", {{"motd", "changed"}}}}).status, 200);
   Send("POST", "/v1/currency/add", {{"currency", "C1"}, {"amount", 1}});
   service.Stop();

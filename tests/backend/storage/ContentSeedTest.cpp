@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ContentSeedTest : public ::testing::Test {
+class BackendContentSeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy(std::string(ARENA_BACKEND_FIXTURES) + "/title", content);
@@ -28,7 +28,7 @@ class ContentSeedTest : public ::testing::Test {
   std::unique_ptr<SqliteStorage> storage;
 };
 
-TEST_F(ContentSeedTest, SeedsAndSeedsAgainWithoutDuplicates) {
+TEST_F(BackendContentSeedTest, SeedsAndSeedsAgainWithoutDuplicates) {
   std::string error;
   ASSERT_TRUE(SeedFromContent(*storage, content.string(), "2.5.0", &error)) << error;
   Write("motd.txt", "changed");
@@ -43,7 +43,7 @@ TEST_F(ContentSeedTest, SeedsAndSeedsAgainWithoutDuplicates) {
   EXPECT_EQ(catalog.Value()[1].prices[1].currency, "C0");
 }
 
-TEST_F(ContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
+TEST_F(BackendContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
   struct Case {
     const char* file;
     const char* text;  // nullptr removes the file
@@ -92,7 +92,7 @@ TEST_F(ContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
 }
 
 // The title content the game ships must always seed; this catches a format drift between it and the seeder.
-TEST(ShippedContentTest, TheGamesTitleContentSeeds) {
+TEST(BackendShippedContentTest, TheGamesTitleContentSeeds) {
   fs::path shipped = fs::path(ARENA_CONTENT_DIR) / "title";
   if (!fs::exists(shipped / "title-data.json")) GTEST_SKIP() << "no title content at " << shipped;
   TempDir dir;

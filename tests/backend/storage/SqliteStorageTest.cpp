@@ -22,7 +22,7 @@ std::string Scalar(const std::string& path, const char* sql) {
   return value;
 }
 
-TEST(SqliteStorageTest, CreatesOnceThenReopens) {
+TEST(BackendSqliteStorageTest, CreatesOnceThenReopens) {
   TempDir dir;
   std::string error;
   auto first = SqliteStorage::Open({dir.File("b.db"), false, 2}, &error);
@@ -39,7 +39,7 @@ TEST(SqliteStorageTest, CreatesOnceThenReopens) {
   EXPECT_EQ(Scalar(dir.File("b.db"), "SELECT version FROM schema_version"), "1");
 }
 
-TEST(SqliteStorageTest, RefusesANewerSchemaAndANonDatabase) {
+TEST(BackendSqliteStorageTest, RefusesANewerSchemaAndANonDatabase) {
   TempDir dir;
   std::string error;
   ASSERT_TRUE(SqliteStorage::Open({dir.File("b.db"), false, 1}, &error));
