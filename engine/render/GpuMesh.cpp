@@ -32,9 +32,24 @@ GpuMesh::~GpuMesh() {
   glDeleteVertexArrays(1, &_vao);
 }
 
-void GpuMesh::Draw() const {
+void GpuMesh::UseInstanceBuffer(unsigned buffer) {
   glBindVertexArray(_vao);
-  glDrawElements(GL_TRIANGLES, _count, GL_UNSIGNED_INT, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(SolidInstance));
+  auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint c = 0; c < 4; ++c) attribute(2 + c, 4, offsetof(SolidInstance, model) + c * 4 * sizeof(float));
+  for (GLuint c = 0; c < 3; ++c) attribute(6 + c, 3, offsetof(SolidInstance, normal) + c * 3 * sizeof(float));
+  attribute(9, 4, offsetof(SolidInstance, color));
+  glBindVertexArray(0);
+}
+
+void GpuMesh::DrawInstanced(int count) const {
+  glBindVertexArray(_vao);
+  glDrawElementsInstanced(GL_TRIANGLES, _count, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace engine

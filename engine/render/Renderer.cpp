@@ -18,26 +18,29 @@ namespace {
 const char* kSolidVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform mat4 uNormal;
 out vec3 vNormal;
+out vec4 vColor;
 void main() {
-  vNormal = mat3(uNormal) * aNormal;
-  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+  vNormal = iNormal * aNormal;
+  vColor = iColor;
+  gl_Position = uViewProj * iModel * vec4(aPos, 1.0);
 })";
 
 const char* kSolidFragment = R"(#version 330 core
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 out vec4 outColor;
 void main() {
   float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-  vec3 lit = uColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
-  outColor = vec4(lit, uColor.a);
+  vec3 lit = vColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor);
+  outColor = vec4(lit, vColor.a);
 })";
 
 const char* kBillboardVertex = R"(#version 330 core
@@ -80,9 +83,12 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
 bool Renderer::Init(std::string& error) {
   if (!_solidShader.Build(kSolidVertex, kSolidFragment, error)) return false;
   if (!_billboardShader.Build(kBillboardVertex, kBillboardFragment, error)) return false;
+  glGenBuffers(1, &_instanceVbo);
   for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Plane}) {
     // 16 segments keep round solids smooth at top-down sizes; vertex work dominates on software GL.
-    _meshes.emplace(s, std::make_unique<GpuMesh>(MeshBuilder::Build(s, 16)));
+    auto mesh = std::make_unique<GpuMesh>(MeshBuilder::Build(s, 16));
+    mesh->UseInstanceBuffer(_instanceVbo);
+    _meshes.emplace(s, std::move(mesh));
   }
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glGenVertexArrays(1, &_quadVao);
@@ -109,6 +115,7 @@ Renderer::~Renderer() {
   _meshes.clear();
   if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
   if (_quadVbo) glDeleteBuffers(1, &_quadVbo);
+  if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
   if (_quadVao) glDeleteVertexArrays(1, &_quadVao);
 }
 
@@ -133,45 +140,54 @@ void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solid
   glUniform3f(_solidShader.Uniform("uLightDir"), light.x, light.y, light.z);
   glUniform3f(_solidShader.Uniform("uLightColor"), _light.color.r, _light.color.g, _light.color.b);
   glUniform1f(_solidShader.Uniform("uAmbient"), _light.ambient);
-  const int modelLoc = _solidShader.Uniform("uModel");
-  const int normalLoc = _solidShader.Uniform("uNormal");
-  const int colorLoc = _solidShader.Uniform("uColor");
 
-  // Opaque first; see-through solids afterwards, far to near, without writing depth.
-  std::vector<const SolidDraw*> clear;
-  auto draw = [&](const SolidDraw& s, Color c) {
-    glUniformMatrix4fv(modelLoc, 1, GL_FALSE, s.model.Data());
+  // Opaque solids go in one instanced draw per shape; see-through ones afterwards, far to near, one by
+  // one and without writing depth.
+  std::map<Shape, std::vector<SolidInstance>> opaque;
+  std::vector<std::pair<const SolidDraw*, SolidInstance>> clear;
+  for (const SolidDraw& s : solids) {
+    const Color c = Multiply(s.color, s.tint);
+    if (c.a <= 0.0f) continue;
+    SolidInstance instance;
+    std::memcpy(instance.model, s.model.Data(), sizeof instance.model);
     const Mat4 normal = s.model.InverseAffine().Transposed();
-    glUniformMatrix4fv(normalLoc, 1, GL_FALSE, normal.Data());
-    glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
-    _meshes.at(s.shape)->Draw();
-  };
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+    for (int col = 0; col < 3; ++col) {
+      for (int row = 0; row < 3; ++row) instance.normal[col * 3 + row] = normal.At(row, col);
+    }
+    instance.color[0] = c.r, instance.color[1] = c.g, instance.color[2] = c.b, instance.color[3] = c.a;
+    if (c.a < 1.0f) {
+      clear.emplace_back(&s, instance);
+    } else {
+      opaque[s.shape].push_back(instance);
+    }
+  }
   // The world is left-handed (+Z forward) and GL's eye space right-handed, so the view mirrors the
   // meshes and their outward faces arrive clockwise on screen.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  for (const SolidDraw& s : solids) {
-    const Color c = Multiply(s.color, s.tint);
-    if (c.a <= 0.0f) continue;
-    if (c.a < 1.0f) {
-      clear.push_back(&s);
-      continue;
-    }
-    draw(s, c);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  for (const auto& [shape, instances] : opaque) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(SolidInstance)),
+                 instances.data(), GL_STREAM_DRAW);
+    _meshes.at(shape)->DrawInstanced(static_cast<int>(instances.size()));
   }
   if (!clear.empty()) {
     const Vec3 eye = camera.position;
-    std::sort(clear.begin(), clear.end(), [&](const SolidDraw* a, const SolidDraw* b) {
-      return (a->model.GetTranslation() - eye).SqrLength() > (b->model.GetTranslation() - eye).SqrLength();
+    std::sort(clear.begin(), clear.end(), [&](const auto& a, const auto& b) {
+      return (a.first->model.GetTranslation() - eye).SqrLength() >
+             (b.first->model.GetTranslation() - eye).SqrLength();
     });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const SolidDraw* s : clear) draw(*s, Multiply(s->color, s->tint));
+    for (const auto& [draw, instance] : clear) {
+      glBufferData(GL_ARRAY_BUFFER, sizeof(SolidInstance), &instance, GL_STREAM_DRAW);
+      _meshes.at(draw->shape)->DrawInstanced(1);
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -88,6 +88,7 @@ class Renderer {
   std::map<Shape, std::unique_ptr<GpuMesh>> _meshes;
   unsigned _quadVao = 0;
   unsigned _quadVbo = 0;
+  unsigned _instanceVbo = 0;
   unsigned _whiteTexture = 0;
   TextureCache _textures;
   std::optional<UiPainter> _painter;

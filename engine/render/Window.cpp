@@ -84,8 +84,8 @@ void Window::PollEvents(Input& input) {
       RefreshSize();
       continue;
     }
-    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                      e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
       _focusChange = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
       continue;
     }
@@ -98,7 +98,9 @@ void Window::Resize(int width, int height) {
   RefreshSize();
 }
 
-std::optional<bool> Window::TakeFocusChange() { return std::exchange(_focusChange, std::nullopt); }
+std::optional<bool> Window::TakeFocusChange() {
+  return std::exchange(_focusChange, std::nullopt);
+}
 
 void Window::Swap() {
   SDL_GL_SwapWindow(_window);

@@ -55,6 +55,7 @@ TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
       {Shape::Box, Mat4::Scaling({2, 2, 2}), {1, 0, 0, 1}, Color::White()},
       {Shape::Box, Mat4::Translation({3, 0, 0}), Color::White(), {0, 0, 1, 1}},  // white tinted blue
       {Shape::Sphere, Mat4::Translation({0, 0, -3}), {1, 1, 0, 1}, Color::White()},
+      {Shape::Box, Mat4::Translation({0, 0, 3}), {1, 1, 1, 0.5f}, Color::White()},  // see-through
   };
   const BillboardDraw billboards[] = {{{-3, 2, 0}, {2, 2}, {1, 0, 1, 1}, ""}};
 
@@ -84,7 +85,9 @@ TEST_F(OffscreenRenderTest, SolidsBillboardsAndUiLandWhereExpected) {
   EXPECT_TRUE(Near(frame.At(160, 120), {1, 0, 0}));  // red box in the middle
   EXPECT_TRUE(Near(frame.At(226, 120), {0, 0, 1}));  // the tint applied to a white box
   EXPECT_TRUE(Near(frame.At(160, 185), {1, 1, 0}));  // sphere behind (-Z is screen down)
-  EXPECT_TRUE(Near(frame.At(82, 120), {1, 0, 1}));   // billboard
+  EXPECT_TRUE(Near(frame.At(82, 120), {1, 0, 1}));
+  EXPECT_TRUE(
+      Near(frame.At(160, 54), {0.5f, 1, 0.5f}));     // half-transparent white over the floor   // billboard
   EXPECT_TRUE(Near(frame.At(200, 60), {0, 1, 0}));   // floor
   EXPECT_TRUE(Near(frame.At(20, 20), {1, 1, 1}));    // UI over the scene
   EXPECT_TRUE(Near(frame.At(260, 210), {1, 1, 0}));  // filled half
