@@ -60,6 +60,7 @@ class Component {
   TweenRunner& Tweens() const;
   // A call after `realSeconds` of real time, dropped if this component is destroyed first.
   TweenHandle DelayedCall(float realSeconds, std::function<void()> call) const;
+  // Inside a component, name the clock type as engine::Time (Time alone is this function).
   const engine::Time& Time() const;
 
   // Bind tweens, delayed calls and subscriptions to these so that they end with the component.
