@@ -29,13 +29,13 @@ void PopupRatingController::OnDestroyed() {
 
 void PopupRatingController::OnYesClick() {
   BlockForGood();
-  if (_analytics) _analytics->SendEvent("Rating.Yes", {});
+  if (_analytics) _analytics->SendEvent("Rating.Yes", "");
   if (_windowManager) _windowManager->HideTop();
   OpenStorePage();
 }
 
 void PopupRatingController::OnNoClick() {
-  if (_analytics) _analytics->SendEvent("Rating.No", {});
+  if (_analytics) _analytics->SendEvent("Rating.No", "");
   if (_windowManager) _windowManager->HideTop();
 }
 
