@@ -113,8 +113,10 @@ class BackendClientTest : public ::testing::Test {
   BackendClientOptions options = [] {
     BackendClientOptions o;
     o.adminKey = kAdminKey;
-    o.connectTimeout = 500ms;
-    o.readTimeout = 500ms;
+    // Generous, so a loaded test machine does not turn slow replies into errors; the timeout tests set their
+    // own.
+    o.connectTimeout = 5s;
+    o.readTimeout = 5s;
     return o;
   }();
   BackendClient client{service.Url(), queue.Poster(), options};
@@ -272,7 +274,10 @@ TEST_F(BackendClientTest, ServiceDownOrSilentEndsInOneErrorWithinTheTimeout) {
   EXPECT_EQ(down.code, "network_error");
 
   SilentPort silent;
-  BackendClient stuck(silent.Url(), queue.Poster(), options);
+  BackendClientOptions impatient = options;
+  impatient.connectTimeout = 500ms;
+  impatient.readTimeout = 500ms;
+  BackendClient stuck(silent.Url(), queue.Poster(), impatient);
   auto started = std::chrono::steady_clock::now();
   Error slow = Fails([&](auto ok, auto fail) { stuck.Health(ok, fail); });
   EXPECT_EQ(slow.code, "network_error");
@@ -337,7 +342,7 @@ TEST_F(BackendClientTest, DestroyingWithRequestsInFlightDeliversNothingLater) {
     std::this_thread::sleep_for(200ms);  // the live reply is now queued but not yet run
     live.reset();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);  // well under the 10 s timeouts
   queue.Drain([] { return false; }, 300ms);
   EXPECT_FALSE(called);
 }
