@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/ScrollList.h"
@@ -52,6 +53,7 @@ void UiSystem::RegisterComponents(ComponentRegistry& registry) {
   registry.Register<Image>("Image");
   registry.Register<Text>("Text");
   registry.Register<Button>("Button");
+  registry.Register<HoldButton>("HoldButton");
   registry.Register<Toggle>("Toggle");
   registry.Register<ToggleGroup>("ToggleGroup");
   registry.Register<Slider>("Slider");

@@ -35,8 +35,8 @@ class UiSystem {
   // Registers the widget components with the world's registry.
   explicit UiSystem(World& world);
 
-  // "RectTransform", "Canvas", "CanvasGroup", "Image", "Text", "Button", "Toggle", "ToggleGroup", "Slider",
-  // "ScrollList", "Joystick".
+  // "RectTransform", "Canvas", "CanvasGroup", "Image", "Text", "Button", "HoldButton", "Toggle",
+  // "ToggleGroup", "Slider", "ScrollList", "Joystick".
   static void RegisterComponents(ComponentRegistry& registry);
 
   // Projects world points for WorldSpace canvases (false: not on screen). Display sets the main camera's.

@@ -3,6 +3,7 @@
 #include "UiScene.h"
 #include "engine/log/LogCapture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/ScrollList.h"
@@ -212,6 +213,33 @@ TEST(JoystickTest, TracksThePointerInsideItsRadius) {
   EXPECT_NEAR(handle->anchoredPosition.y, 100.0f, 1e-3);
   s.ui.PointerUp({200, 580}, 5);
   EXPECT_EQ(stick.Value(), Vec2{});
+}
+
+TEST(HoldButtonTest, ReportsPressAndReleaseAcrossFingersAndDeactivation) {
+  testing::UiScene s;
+  GameObject& canvas = s.Canvas("Canvas");
+  GameObject& object = s.Rect(canvas, "JetPack", {0.5f, 0.5f}, {0, 0}, {200, 200});
+  auto& jet = object.AddComponent<HoldButton>();
+  std::string log;
+  jet.OnPress().AddListener([&] { log += "P"; });
+  jet.OnRelease().AddListener([&] { log += "R"; });
+
+  s.ui.PointerDown({960, 540}, 1);
+  EXPECT_TRUE(jet.Held());
+  s.ui.PointerDown({970, 540}, 2);  // a second finger joins
+  s.ui.PointerUp({970, 540}, 2);
+  EXPECT_TRUE(jet.Held());
+  s.ui.PointerMove({10, 10}, 1);
+  s.ui.PointerUp({10, 10}, 1);  // released off the control still releases it
+  EXPECT_EQ(log, "PR");
+
+  s.ui.PointerDown({960, 540}, 1);
+  object.SetActive(false);  // hidden while held (the match ends)
+  EXPECT_EQ(log, "PRPR");
+  object.SetActive(true);
+  s.ui.PointerUp({960, 540}, 1);
+  EXPECT_EQ(log, "PRPR");
+  EXPECT_FALSE(jet.Held());
 }
 
 TEST(UiTemplateTest, TemplatesDeclareWidgetsWithTheirFields) {
