@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
   app.add_option("--realtime", run.app.realtimeAddress, "use this realtime service (HOST:PORT)");
   app.add_option("--content", content, "the content folder");
   app.add_option("--quit-after", run.quitAfterState, "exit 0 once the state machine has entered this state");
-  app.add_option("--max-seconds", maxSeconds, "give up with exit 1 after this much game time");
-  app.add_flag("--real-time", run.realTime, "pace headless frames in real time");
+  app.add_option("--max-seconds", maxSeconds, "give up with exit 1 after this many seconds");
+  app.add_flag("--fast", run.fast, "run headless frames as fast as possible instead of 60 per second");
   app.add_option("--log-file", logFile, "also write the log to this file");
   CLI11_PARSE(app, argc, argv);
 

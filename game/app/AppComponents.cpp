@@ -1,10 +1,13 @@
 #include "game/app/AppComponents.h"
 
+#include "game/app/ApplicationFocusController.h"
 #include "game/app/BetweenSceneController.h"
 #include "game/app/BindGameInstaller.h"
-#include "game/app/BootstrapController.h"
 #include "game/app/CloudContextInstaller.h"
 #include "game/app/CoreContextInstaller.h"
+#include "game/app/LoadingManager.h"
+#include "game/app/LoadingProgressController.h"
+#include "game/app/ReconnectingController.h"
 #include "game/app/TemplateContextInstaller.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkCallback.h"
@@ -25,10 +28,13 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<CloudContextInstaller>(registry, "CloudContextInstaller");
   RegisterComponent<BindGameInstaller>(registry, "BindGameInstaller");
   RegisterComponent<TemplateContextInstaller>(registry, "TemplateContextInstaller");
-  RegisterComponent<BootstrapController>(registry, "BootstrapController");
   RegisterComponent<NetworkCallback>(registry, "NetworkCallback");
   RegisterNetComponents(registry);
   RegisterComponent<BetweenSceneController>(registry, "BetweenSceneController");
+  RegisterComponent<ReconnectingController>(registry, "ReconnectingController");
+  RegisterComponent<LoadingProgressController>(registry, "LoadingProgressController");
+  RegisterComponent<LoadingManager>(registry, "LoadingManager");
+  RegisterComponent<ApplicationFocusController>(registry, "ApplicationFocusController");
   engine::UiSystem::RegisterComponents(registry);
   RegisterUiComponents(registry);
 }

@@ -31,10 +31,12 @@ engine::Routine BetweenSceneController::LoadLevel() {
   auto& scenes = GetWorld().Scenes();
   // "Between" replaced every open scene, so the first slot is this scene and the engine refuses to unload
   // it: this only costs a frame.
-  if (engine::Scene* first = scenes.SceneAt(0)) co_await engine::WaitFor(scenes.UnloadScene(first->BuildIndex()));
+  if (engine::Scene* first = scenes.SceneAt(0))
+    co_await engine::WaitFor(scenes.UnloadScene(first->BuildIndex()));
   // The overlay must outlive the replacement of "Between" to fade the new scene in.
   GetGameObject().MarkPersistent();
-  co_await engine::WaitFor(scenes.LoadScene(_loadSceneModel->ActualLevel));
+  auto loaded = engine::WaitFor(scenes.LoadScene(_loadSceneModel->ActualLevel));
+  co_await loaded;
   Fade(0.0f, [this] { Finish(); });
 }
 

@@ -42,7 +42,8 @@ void BindGameInstaller::InstallBindings() {
   bus.BindCommand<CoreSignal::EndLoadingSignal, EndLoadingCommand>();
 
   engine::World* world = c.GetWorld();
-  c.BindInstance(std::make_shared<GameAttributesConfig>(LoadCatalogue<GameAttributesConfig>(world, _gameAttributesConfig)));
+  c.BindInstance(std::make_shared<GameAttributesConfig>(
+      LoadCatalogue<GameAttributesConfig>(world, _gameAttributesConfig)));
   auto skills = std::make_shared<ListGameSkillsConfig>();
   skills->TypeA = LoadCatalogue<GameSkillsConfig>(world, TypeA);
   skills->TypeB = LoadCatalogue<GameSkillsConfig>(world, TypeB);

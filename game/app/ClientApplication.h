@@ -7,22 +7,30 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 struct RunOptions {
   AppOptions app;
-  std::string quitAfterState;         // exit 0 once the state machine has entered this state
-  std::optional<double> maxSeconds;   // give up (exit 1) after this much game time
-  bool realTime = false;              // pace headless frames in real time instead of as fast as possible
+  std::string quitAfterState;        // exit 0 once the state machine has entered this state
+  std::optional<double> maxSeconds;  // give up (exit 1) after this many seconds of wall-clock time
+  bool fast = false;                 // headless frames as fast as possible instead of 60 per second
 };
 
 class ClientApplication {
  public:
   static constexpr const char* ContextTemplate = "AppContext";
   static constexpr const char* FirstScene = "Init";
+  static constexpr float FrameSeconds = 1.0f / 60.0f;
 
   // Returns the process exit code.
   int Run(const RunOptions& options);
+
+ private:
+  static void Loop(engine::World& world, const RunOptions& options);
 };
 
 }  // namespace game

@@ -1,15 +1,45 @@
 #pragma once
-// CloudReconnectCommand: closes the windows and reconnects after a backend failure. Its behaviour arrives with its feature; until then it only logs.
+// CloudReconnectCommand: after a backend failure: leaves the realtime service, puts up the reconnect popup
+// in place of every window, waits until the device has a network and switches to the reconnect state.
 
-#include "engine/log/Log.h"
+#include "engine/timing/Lifetime.h"
+
+#include "engine/core/World.h"
+#include "game/app/MachineState.h"
+#include "game/platform/IDeviceNetwork.h"
+#include "game/platform/IRealtimeSettings.h"
+#include "game/ui/PopupFactory.h"
+#include "game/ui/WindowManager.h"
+
+#include <memory>
 
 namespace game {
 
-class CloudReconnectCommand {
+class CloudReconnectCommand : public std::enable_shared_from_this<CloudReconnectCommand> {
  public:
-  void Execute() {
-    engine::log::Info("CloudReconnectCommand: not available yet");
+  static constexpr float RetrySeconds = 5.0f;
+
+  void Construct(PopupFactory& popupFactory, WindowManager& windowManager, MachineState& machineState,
+                 engine::World& world, IDeviceNetwork& deviceNetwork, IRealtimeSettings* realtime) {
+    _popupFactory = &popupFactory;
+    _windowManager = &windowManager;
+    _machineState = &machineState;
+    _world = &world;
+    _deviceNetwork = &deviceNetwork;
+    _realtime = realtime;
   }
+  void Execute();
+
+ private:
+  void TryRecconect();
+  void ReconnectSuccessed();
+
+  PopupFactory* _popupFactory = nullptr;
+  WindowManager* _windowManager = nullptr;
+  MachineState* _machineState = nullptr;
+  engine::World* _world = nullptr;
+  IDeviceNetwork* _deviceNetwork = nullptr;
+  IRealtimeSettings* _realtime = nullptr;
 };
 
 }  // namespace game

@@ -11,7 +11,9 @@ void MachineState::AddTransition(const std::shared_ptr<IState>& from, StateTrans
   _transitions[from.get()].push_back(std::move(transition));
 }
 
-void MachineState::SetStartState(std::shared_ptr<IState> startState) { ChangeState(std::move(startState)); }
+void MachineState::SetStartState(std::shared_ptr<IState> startState) {
+  ChangeState(std::move(startState));
+}
 
 bool MachineState::Transition(const std::string& transitionId) {
   auto list = _transitions.find(_actual.get());

@@ -1,9 +1,11 @@
 #include "game/platform/PlatformInstaller.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/di/InjectableTypes.h"
 #include "engine/log/Log.h"
 #include "game/platform/AppOptions.h"
 #include "game/platform/BackendInstall.h"
+#include "game/platform/DesktopPlatform.h"
 #include "game/platform/EmbeddedRealtime.h"
 #include "game/platform/LocalMessageQueue.h"
 #include "game/platform/RealtimeSession.h"
@@ -34,10 +36,22 @@ std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c)
   return settings;
 }
 
+// The device side: application facts, the network test and the audio output (silent when headless).
+void BindDevice(engine::di::Container& c) {
+  if (!c.HasBinding<IApplicationFacts>()) c.BindSingle<DesktopPlatform, IApplicationFacts, IDeviceNetwork>();
+  if (c.HasBinding<engine::Audio>()) return;
+  const AppOptions* options = c.TryResolve<AppOptions>();
+  engine::AudioOptions audio;
+  audio.headless = !options || options->headless;
+  if (options) audio.directory = options->contentDir / "audio";
+  c.BindInstance(std::make_shared<engine::Audio>(audio));
+}
+
 }  // namespace
 
 void PlatformInstaller::InstallBindings() {
   auto& c = GetContainer();
+  BindDevice(c);
   BackendInstall::Bind(c);  // made on first use, so a run that never reaches the cloud starts no backend
   if (!c.GetWorld()) {
     // Without a world there is no frame to deliver realtime messages from.

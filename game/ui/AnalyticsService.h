@@ -4,11 +4,11 @@
 
 #include "game/platform/IAnalytics.h"
 
+#include "game/platform/AppOptions.h"
+
 #include <filesystem>
 
 namespace game {
-
-struct AppOptions;
 
 class AnalyticsService : public IAnalytics {
  public:

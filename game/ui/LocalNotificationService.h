@@ -2,13 +2,13 @@
 // LocalNotificationService: schedules the one reminder notification. On this platform the scheduled
 // reminder is recorded in the profile folder ("notifications.json"), replacing the previous one.
 
+#include "game/cloud/StaticDataHolder.h"
+#include "game/platform/AppOptions.h"
+
 #include <filesystem>
 #include <string>
 
 namespace game {
-
-class StaticDataHolder;
-struct AppOptions;
 
 class LocalNotificationService {
  public:

@@ -5,18 +5,15 @@
 
 #include "engine/core/GameObject.h"
 
+#include "engine/di/Container.h"
+#include "game/ui/Vocabulary.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace engine::di {
-class Container;
-}
-
 namespace game {
-
-class Vocabulary;
 
 class PopupFactory {
  public:

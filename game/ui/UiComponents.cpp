@@ -1,4 +1,15 @@
 #include "game/ui/UiComponents.h"
+#include "game/ui/ChangeMusicVolume.h"
+#include "game/ui/ChangeSFXVolume.h"
+#include "game/ui/DisplayCoinsCurrencyController.h"
+#include "game/ui/DisplayGoldCurrencyController.h"
+#include "game/ui/OnPoupsAttributtesController.h"
+#include "game/ui/OnPoupsSkillsController.h"
+#include "game/ui/OpenAttributtesController.h"
+#include "game/ui/OpenLeadboardController.h"
+#include "game/ui/OpenSkillsController.h"
+#include "game/ui/PlayButtonController.h"
+#include "game/ui/PlayerTopBarController.h"
 
 #include "game/ui/AnimationCanvasGroup.h"
 #include "game/ui/ButtonClickCloseTopWindow.h"
@@ -37,6 +48,17 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<ButtonClickCloseTopWindow>(registry, "ButtonClickCloseTopWindow");
   RegisterComponent<ShowPopupOnlyTextController>(registry, "ShowPopupOnlyTextController");
   RegisterComponent<LocalizationTextController>(registry, "LocalizationTextController");
+  RegisterComponent<ChangeMusicVolume>(registry, "ChangeMusicVolume");
+  RegisterComponent<ChangeSFXVolume>(registry, "ChangeSFXVolume");
+  RegisterComponent<DisplayCoinsCurrencyController>(registry, "DisplayCoinsCurrencyController");
+  RegisterComponent<DisplayGoldCurrencyController>(registry, "DisplayGoldCurrencyController");
+  RegisterComponent<OnPoupsAttributtesController>(registry, "OnPoupsAttributtesController");
+  RegisterComponent<OnPoupsSkillsController>(registry, "OnPoupsSkillsController");
+  RegisterComponent<OpenAttributtesController>(registry, "OpenAttributtesController");
+  RegisterComponent<OpenLeadboardController>(registry, "OpenLeadboardController");
+  RegisterComponent<OpenSkillsController>(registry, "OpenSkillsController");
+  RegisterComponent<PlayButtonController>(registry, "PlayButtonController");
+  RegisterComponent<PlayerTopBarController>(registry, "PlayerTopBarController");
 }
 
 }  // namespace game

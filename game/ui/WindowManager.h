@@ -6,11 +6,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectHandle.h"
 
-#include <vector>
+#include "engine/di/SignalBus.h"
 
-namespace engine::di {
-class SignalBus;
-}
+#include <vector>
 
 namespace game {
 

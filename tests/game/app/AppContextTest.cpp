@@ -16,6 +16,7 @@
 #include "game/cloud/ListGameSkillsConfig.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/net/NetworkCallback.h"
+#include "game/platform/AppOptions.h"
 #include "game/platform/IAnalytics.h"
 #include "game/platform/INetworkMessageQueue.h"
 #include "game/ui/PopupFactory.h"
@@ -29,23 +30,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 using engine::log::Level;
 using namespace game;
 
+std::filesystem::path MakeProfile() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "arena-app-XXXXXX").string();
+  return mkdtemp(pattern.data());
+}
+
 class AppContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterAppComponents(world.Registry());
+    auto options = std::make_shared<AppOptions>();
+    options->contentDir = ARENA_CONTENT_DIR;
+    options->profileDir = profile;
+    options->headless = true;
+    context.GetContainer().BindInstance(options);
     ASSERT_TRUE(context.Build("AppContext"));
   }
+  void TearDown() override { std::filesystem::remove_all(profile); }
   engine::di::Container& container() { return context.GetContainer(); }
   engine::di::SignalBus& bus() { return container().Resolve<engine::di::SignalBus>(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
   }
 
+  std::filesystem::path profile = MakeProfile();
   engine::log::LogCapture log;
   engine::World world{ARENA_CONTENT_DIR};
   engine::di::ApplicationContext context{world};

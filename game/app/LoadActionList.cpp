@@ -1,0 +1,26 @@
+#include "game/app/LoadActionList.h"
+
+#include "engine/log/Log.h"
+
+namespace game {
+
+engine::Routine LoadActionList::Run(engine::di::Container& injector, engine::World& world,
+                                    engine::UiEvent<float>& progress, std::string doneMessage) {
+  const std::size_t max = _entries.size();
+  while (!_entries.empty()) {
+    std::shared_ptr<LoadAction> action = _entries.front().action;
+    action->Attach(world);
+    _entries.front().inject(injector);
+    action->Action();
+    // A named awaiter: g++ 12 mishandles temporaries inside a co_await expression.
+    auto done = engine::WaitUntil([action] { return action->IsDone(); });
+    co_await done;
+    _entries.erase(_entries.begin());
+    if (progress.ListenerCount() > 0) {
+      progress.Invoke(static_cast<float>(max - _entries.size()) / static_cast<float>(max));
+    }
+  }
+  engine::log::Info("{}", doneMessage);
+}
+
+}  // namespace game
