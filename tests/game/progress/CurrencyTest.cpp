@@ -31,6 +31,9 @@ class CurrencyTest : public ProgressFixture {
   void SetUp() override {
     ProgressFixture::SetUp();
     errors = Bus().Subscribe<CloudSignal::CloudCommunicationErrorSignal>([this] { ++errorSignals; });
+    Reload(-1);  // a new account starts with the balances the title gives it, as start-up loads them
+    ASSERT_GT(Money().Coins.Value(), 0);
+    ASSERT_GT(Money().Gold.Value(), 0);
   }
   void TearDown() override {
     errors.Reset();
@@ -54,6 +57,13 @@ class CurrencyTest : public ProgressFixture {
       Bus().Fire(CloudSignal::MakeGoldPaymentsSignal{.Amount = amount, .OnComplete = std::move(onComplete)});
     }
   }
+  // Pays the whole balance through the command; a balance equal to the amount is enough.
+  void Empty(CurrencyType type) {
+    int completions = 0;
+    Pay(type, Balance(type).Value(), [&] { ++completions; });
+    ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
+    ASSERT_EQ(Balance(type).Value(), 0);
+  }
   // Reloads the balances from the backend into the model, starting from `marker` for both.
   void Reload(int marker) {
     Money().Coins.SetValue(marker);
@@ -75,44 +85,48 @@ class CurrencyTest : public ProgressFixture {
 };
 
 TEST_F(CurrencyTest, AddingSetsTheBalanceTheBackendReturnsAndReloadingRestoresBoth) {
+  const int coins = Money().Coins.Value();
+  const int gold = Money().Gold.Value();
   Add(CurrencyType::Coins, 150);
   Add(CurrencyType::Gold, 7);
   Add(CurrencyType::Coins, 50);
-  EXPECT_EQ(Money().Coins.Value(), 200);
-  EXPECT_EQ(Money().Gold.Value(), 7);
+  EXPECT_EQ(Money().Coins.Value(), coins + 200);
+  EXPECT_EQ(Money().Gold.Value(), gold + 7);
 
   Reload(-1);
-  EXPECT_EQ(Money().Coins.Value(), 200);
-  EXPECT_EQ(Money().Gold.Value(), 7);
-  EXPECT_TRUE(log.Contains(engine::log::Level::Info, "Update Coins: 200"));
-  EXPECT_TRUE(log.Contains(engine::log::Level::Info, "Update Gold: 7"));
+  EXPECT_EQ(Money().Coins.Value(), coins + 200);
+  EXPECT_EQ(Money().Gold.Value(), gold + 7);
+  EXPECT_EQ(log.Count(engine::log::Level::Info, "Update Coins: " + std::to_string(coins + 200)), 1);
+  EXPECT_EQ(log.Count(engine::log::Level::Info, "Update Gold: " + std::to_string(gold + 7)), 1);
 
   user->hiddenCurrencies = {"C1"};
   Reload(-1);
-  EXPECT_EQ(Money().Coins.Value(), 200);
+  EXPECT_EQ(Money().Coins.Value(), coins + 200);
   EXPECT_EQ(Money().Gold.Value(), -1) << "a currency missing from the inventory keeps its balance";
   EXPECT_EQ(errorSignals, 0);
 }
 
 TEST_F(CurrencyTest, APaymentTheBalanceCoversGoesToTheBackendAndRunsItsCompletion) {
   struct Case {
+    const char* name;
     CurrencyType type;
-    int balance;
-    int amount;
+    int amount;  // -1: the whole balance
   };
-  const Case cases[] = {
-      {CurrencyType::Coins, 100, 100}, {CurrencyType::Coins, 30, 0}, {CurrencyType::Gold, 12, 5}};
+  const Case cases[] = {{"the whole balance", CurrencyType::Coins, -1},
+                        {"nothing, with nothing left", CurrencyType::Coins, 0},
+                        {"part of the gold", CurrencyType::Gold, 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(CurrencyHelpers::CurrencyToId(c.type) + " " + std::to_string(c.amount));
-    Add(c.type, c.balance - Balance(c.type).Value());
+    SCOPED_TRACE(c.name);
+    int balance = Balance(c.type).Value();
+    int amount = c.amount < 0 ? balance : c.amount;
     int sent = user->payments;
     int completions = 0;
-    Pay(c.type, c.amount, [&] { ++completions; });
+    Pay(c.type, amount, [&] { ++completions; });
     ASSERT_TRUE(RunUntil([&] { return completions == 1; }));
     EXPECT_EQ(user->payments, sent + 1);
-    EXPECT_EQ(Balance(c.type).Value(), c.balance - c.amount);
+    EXPECT_EQ(Balance(c.type).Value(), balance - amount);
     Reload(-1);
-    EXPECT_EQ(Balance(c.type).Value(), c.balance - c.amount) << "the backend took the amount";
+    EXPECT_EQ(Balance(c.type).Value(), balance - amount) << "the backend took the amount";
   }
   Pay(CurrencyType::Coins, 0, nullptr);  // no completion given: nothing to run
   RunFor(std::chrono::milliseconds(100));
@@ -131,6 +145,7 @@ TEST_F(CurrencyTest, AShortfallShowsItsPopupInsteadOfPaying) {
   auto& factory = Container().Resolve<PopupFactory>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
+    Empty(c.type);
     Add(c.type, 99);
     windows.Show(factory.GetWaiting());  // what a paying screen shows while it waits
     int completions = 0;
@@ -152,6 +167,8 @@ TEST_F(CurrencyTest, AShortfallShowsItsPopupInsteadOfPaying) {
 
 TEST_F(CurrencyTest, ABackendFailureLeavesTheBalanceAndSkipsTheCompletion) {
   Add(CurrencyType::Coins, 40);
+  const int coins = Money().Coins.Value();
+  const int gold = Money().Gold.Value();
   StopServer();
   int completions = 0;
   Pay(CurrencyType::Coins, 10, [&] { ++completions; });
@@ -162,8 +179,8 @@ TEST_F(CurrencyTest, ABackendFailureLeavesTheBalanceAndSkipsTheCompletion) {
   Bus().Fire(CloudSignal::GetPlayerInventorySignal{});
   ASSERT_TRUE(RunUntil([&] { return errorSignals >= 5; }));
   EXPECT_EQ(completions, 0);
-  EXPECT_EQ(Money().Coins.Value(), 40);
-  EXPECT_EQ(Money().Gold.Value(), 0);
+  EXPECT_EQ(Money().Coins.Value(), coins);
+  EXPECT_EQ(Money().Gold.Value(), gold);
 }
 
 }  // namespace
