@@ -1,4 +1,4 @@
-// arena: the game client. Until the window exists it runs headless.
+// arena: the game client, in a window or --headless.
 #include "game/app/ClientApplication.h"
 
 #include "engine/log/Log.h"
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", maxSeconds, "give up with exit 1 after this many seconds");
   app.add_flag("--fast", run.fast, "run headless frames as fast as possible instead of 60 per second");
   app.add_option("--log-file", logFile, "also write the log to this file");
+  app.add_option("--screenshot", run.screenshot, "write the last frame to this PNG file before quitting");
   CLI11_PARSE(app, argc, argv);
 
   engine::log::Init({.file = logFile});
@@ -59,6 +60,5 @@ int main(int argc, char** argv) {
     std::cerr << "arena: cannot create the profile folder " << profile << ": " << ec.message() << "\n";
     return 2;
   }
-  if (!run.app.headless) engine::log::Info("arena: no window yet, running headless");
   return game::ClientApplication().Run(run);
 }

@@ -4,12 +4,15 @@
 
 #include "game/platform/AppOptions.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
+class Display;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -18,6 +21,7 @@ struct RunOptions {
   std::string quitAfterState;        // exit 0 once the state machine has entered this state
   std::optional<double> maxSeconds;  // give up (exit 1) after this many seconds of wall-clock time
   bool fast = false;                 // headless frames as fast as possible instead of 60 per second
+  std::string screenshot;            // write the last frame here as PNG right before quitting
 };
 
 class ClientApplication {
@@ -30,7 +34,9 @@ class ClientApplication {
   int Run(const RunOptions& options);
 
  private:
-  static void Loop(engine::World& world, const RunOptions& options);
+  static std::unique_ptr<engine::Display> OpenDisplay(engine::World& world, RunOptions& options);
+  static void Loop(engine::World& world, const RunOptions& options, bool windowed,
+                   const std::function<void()>& afterFrame);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/ui/OnPoupsSkillsController.h"
 #include "game/ui/OpenAttributtesController.h"
 #include "game/ui/OpenLeadboardController.h"
+#include "game/ui/OpenPopupController.h"
 #include "game/ui/OpenSkillsController.h"
 #include "game/ui/PlayButtonController.h"
 #include "game/ui/PlayerTopBarController.h"
@@ -56,6 +57,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<OnPoupsSkillsController>(registry, "OnPoupsSkillsController");
   RegisterComponent<OpenAttributtesController>(registry, "OpenAttributtesController");
   RegisterComponent<OpenLeadboardController>(registry, "OpenLeadboardController");
+  RegisterComponent<OpenPopupController>(registry, "OpenPopupController");
   RegisterComponent<OpenSkillsController>(registry, "OpenSkillsController");
   RegisterComponent<PlayButtonController>(registry, "PlayButtonController");
   RegisterComponent<PlayerTopBarController>(registry, "PlayerTopBarController");
