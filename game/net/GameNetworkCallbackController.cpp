@@ -1,6 +1,7 @@
 #include "game/net/GameNetworkCallbackController.h"
 
 #include "engine/di/SignalBus.h"
+#include "engine/log/Log.h"
 #include "game/app/GameplaySignals.h"
 #include "game/app/MachineState.h"
 #include "game/net/NetworkCallback.h"
@@ -25,12 +26,27 @@ void GameNetworkCallbackController::OnDestroyed() {
   _onLeftRoom.Reset();
 }
 
+bool GameNetworkCallbackController::InMatch() const {
+  const IState* state = _machineState->Actual();
+  return state && state->Id() == MatchStateId;
+}
+
 void GameNetworkCallbackController::OnLeftRoomAction() {
+  if (!InMatch()) {
+    // A leave or disconnect made on purpose by another flow (a reconnection) arrives after that flow has
+    // moved the application on; going to the menu now would cut it short.
+    engine::log::Info("GameNetworkCallbackController: the room was left outside the match; ignored");
+    return;
+  }
   _windowManager->HideAll();
   _machineState->Transition(StateTransitions::GoMenu);
 }
 
 void GameNetworkCallbackController::OnDisconnectedAction() {
+  if (!InMatch()) {
+    engine::log::Info("GameNetworkCallbackController: disconnected outside the match; ignored");
+    return;
+  }
   WindowManager* windows = _windowManager;
   engine::di::SignalBus* bus = _signalBus;
   OnLeftRoomAction();  // may end this component's scene; nothing below reads this object

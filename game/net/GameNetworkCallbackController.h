@@ -20,6 +20,8 @@ class GameNetworkCallbackController : public engine::Component {
  public:
   static constexpr const char* DisconnectedTitle = "Error";
   static constexpr const char* DisconnectedText = "You are disconnected from game !";
+  // The state the handlers act in; outside it a leave or disconnect belongs to another flow.
+  static constexpr const char* MatchStateId = "GameState";
 
   void Construct(MachineState& machineState, WindowManager& windowManager, PopupFactory& popupFactory,
                  engine::di::SignalBus& signalBus, NetworkCallback& networkCallback);
@@ -29,6 +31,8 @@ class GameNetworkCallbackController : public engine::Component {
   void OnDisconnectedAction();
 
  private:
+  bool InMatch() const;
+
   MachineState* _machineState = nullptr;
   WindowManager* _windowManager = nullptr;
   PopupFactory* _popupFactory = nullptr;

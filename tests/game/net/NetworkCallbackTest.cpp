@@ -199,5 +199,23 @@ TEST_F(NetworkCallbackTest, LeavingTheRoomInAMatchGoesToTheMenuWithoutTheDisconn
   EXPECT_EQ(a->container.Resolve<WindowManager>().Count(), 0);
 }
 
+TEST_F(NetworkCallbackTest, LeaveAndDisconnectOutsideTheMatchStateAreLeftToTheirOwnFlow) {
+  auto a = Client("A");
+  auto b = Client("B");
+  ASSERT_TRUE(JoinSameRoom(*a, *b));
+  a->Machine().ChangeState(a->menuState);  // another flow (a reconnection, say) has moved on already
+  const int entered = a->menuState->entered;
+  int disconnects = 0;
+  auto signal = a->Bus().Subscribe<GameplaySignals::Disconnect>(
+      [&](const GameplaySignals::Disconnect&) { ++disconnects; });
+  a->world.CreateObject("Game", &a->world.PersistentScene()).AddComponent<GameNetworkCallbackController>();
+  ASSERT_TRUE(a->Realtime().LeaveRoom());
+  a->Realtime().Disconnect();
+  ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return !a->Realtime().IsConnected(); }));
+  PumpFor({a.get(), b.get()}, std::chrono::milliseconds(50));
+  EXPECT_EQ(disconnects, 0);
+  EXPECT_EQ(a->menuState->entered, entered);
+}
+
 }  // namespace
 }  // namespace game::test
