@@ -6,13 +6,9 @@
 
 namespace game {
 
+// Done by the end of this frame: the runner sees it on the next one, as the menu scene starts loading.
 void EndLoad::Action() {
   _signalBus->Fire(CoreSignal::EndLoadingSignal{});
-  StartRoutine(Finish());
-}
-
-engine::Routine EndLoad::Finish() {
-  co_await engine::NextFrame();
   SetDone();
 }
 

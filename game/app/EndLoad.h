@@ -12,8 +12,6 @@ class EndLoad : public LoadAction {
   void Action() override;
 
  private:
-  engine::Routine Finish();
-
   engine::di::SignalBus* _signalBus = nullptr;
 };
 

@@ -12,9 +12,11 @@ engine::Routine LoadActionList::Run(engine::di::Container& injector, engine::Wor
     action->Attach(world);
     _entries.front().inject(injector);
     action->Action();
-    // A named awaiter: g++ 12 mishandles temporaries inside a co_await expression.
-    auto done = engine::WaitUntil([action] { return action->IsDone(); });
-    co_await done;
+    // Tested once per frame from the next frame on, so that every action takes at least a frame and every
+    // progress value is shown.
+    do {
+      co_await engine::NextFrame();
+    } while (!action->IsDone());
     _entries.erase(_entries.begin());
     if (progress.ListenerCount() > 0) {
       progress.Invoke(static_cast<float>(max - _entries.size()) / static_cast<float>(max));
