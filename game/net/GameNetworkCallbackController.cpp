@@ -49,9 +49,10 @@ void GameNetworkCallbackController::OnDisconnectedAction() {
   }
   WindowManager* windows = _windowManager;
   engine::di::SignalBus* bus = _signalBus;
+  PopupFactory* popups = _popupFactory;
   OnLeftRoomAction();  // may end this component's scene; nothing below reads this object
   engine::GameObject* popup =
-      _popupFactory->GetOnlyText(DisconnectedTitle, DisconnectedText, [windows] { windows->HideTop(); });
+      popups->GetOnlyText(DisconnectedTitle, DisconnectedText, [windows] { windows->HideTop(); });
   if (popup) windows->Show(popup);
   bus->Fire(GameplaySignals::Disconnect{});
 }
