@@ -15,7 +15,8 @@ namespace game {
 namespace {
 
 // The realtime service of this run: the one named by --realtime, else one started in this process.
-std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c) {
+std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c,
+                                                       const std::shared_ptr<EmbeddedRealtime>& embedded) {
   auto settings = std::make_shared<RealtimeSettings>();
   const AppOptions* options = c.TryResolve<AppOptions>();
   if (options && !options->realtimeAddress.empty()) {
@@ -24,7 +25,6 @@ std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c)
     }
     return settings;
   }
-  auto embedded = std::make_shared<EmbeddedRealtime>();
   std::string error;
   if (!embedded->Start(&error)) {
     engine::log::Error("PlatformInstaller: the embedded realtime service did not start: {}", error);
@@ -32,7 +32,6 @@ std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c)
   }
   settings->Host = embedded->Host();
   settings->Port = embedded->Port();
-  c.BindInstance(std::move(embedded));
   return settings;
 }
 
@@ -60,7 +59,13 @@ void PlatformInstaller::InstallBindings() {
   }
   if (c.HasBinding<IRealtime>() || c.HasBinding<INetworkMessageQueue>() || c.HasBinding<IRealtimeSettings>())
     return;  // bound by the caller
-  if (!c.HasBinding<RealtimeSettings>()) c.BindInstance(MakeRealtimeSettings(c));
+  if (!c.HasBinding<RealtimeSettings>()) {
+    // Made on first use, so a run that never reaches the realtime service starts none; the embedded
+    // service lives as long as the binding.
+    auto embedded = std::make_shared<EmbeddedRealtime>();
+    c.BindFactory<RealtimeSettings>(
+        [embedded](engine::di::Container& container) { return MakeRealtimeSettings(container, embedded); });
+  }
   engine::di::InjectableTypes::Register<RealtimeSession>();  // its settings arrive through Construct
   c.BindComponentOnNewObject<RealtimeSession, IRealtime, INetworkMessageQueue, IRealtimeSettings>(
       "RealtimeSession");
