@@ -27,6 +27,9 @@ void PlayerTopBarController::UpdatePlayerInfo() {
     life->SetMinValue(bar.Min);
     life->SetMaxValue(bar.Max);
     life->SetValueWithoutNotify(bar.Value);
+    // At the top level the upper bound falls below the lower one; our slider cannot run backwards, so the
+    // bar is shown full, which is what that range amounts to.
+    if (bar.Max <= bar.Min) life->SetNormalizedValue(1.0f);
   }
   if (auto* level = Level.Get()) level->SetText(std::to_string(bar.Level + 1));
   if (auto* description = XpDescription.Get()) description->SetText(Describe(xp, bar.Max));
