@@ -134,6 +134,17 @@ TEST_F(MatchmakingTest, VersionTextCarriesTheDevelopmentPrefixUnlessInstalledFro
   }
 }
 
+TEST_F(MatchmakingTest, StoreAndDevelopmentInstallsNeverMeet) {
+  auto store = Client(0, GameMode::ModeA, "Store");
+  store->container.BindInstance(
+      std::make_shared<ApplicationInstall>(ApplicationInstall{ApplicationInstall::Mode::Store}));
+  auto development = Client(0, GameMode::ModeA, "Development");
+  ASSERT_TRUE(Match(*store));
+  ASSERT_TRUE(Match(*development));
+  EXPECT_NE(store->Realtime().RoomName(), development->Realtime().RoomName());
+  EXPECT_EQ(development->Realtime().PlayerList().size(), 1u);
+}
+
 TEST_F(MatchmakingTest, ConnectingSwitchesOffLobbyAndSceneSync) {
   auto c = Client(0, GameMode::ModeA, "S");
   c->EnterConnectScene();
