@@ -1,5 +1,6 @@
 #include "WindowsFixture.h"
 
+#include "game/ui/WindowAnimationController.h"
 #include "game/ui/WindowBackgroundController.h"
 
 #include <vector>
@@ -89,7 +90,16 @@ TEST_F(WindowStack, AWindowClosedByItsOwnAnimationLeavesTheStack) {
   auto& b = Popup();
   windows().Show(&a);
   windows().Show(&b);
-  world.Destroy(b);  // e.g. its fade-out finished
+  Seconds(0.7f);
+  auto hb = b.Handle();
+  auto* view = b.GetComponent<engine::CanvasGroup>();
+  b.GetComponent<game::WindowAnimationController>()->AnimationOut(0.3f);
+  Seconds(0.15f);
+  EXPECT_GT(view->alpha, 0.2f);
+  EXPECT_LT(view->alpha, 0.8f);
+  EXPECT_TRUE(hb);
+  Seconds(0.2f);
+  EXPECT_FALSE(hb);  // destroyed when the fade ends
   EXPECT_EQ(windows().Count(), 1);
   auto ha = a.Handle();
   windows().HideTop();  // closes A, the top window still on screen
