@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -28,6 +29,9 @@ std::filesystem::path FindContent(const std::string& flag, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ctrl-C or a service manager's stop ends the frame loop, so the embedded services shut down cleanly.
+  std::signal(SIGINT, game::ClientApplication::RequestStop);
+  std::signal(SIGTERM, game::ClientApplication::RequestStop);
   CLI::App app{"arena: the game client"};
   app.set_version_flag("--version", std::string("arena ") + ARENA_VERSION);
   game::RunOptions run;

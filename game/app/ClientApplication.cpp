@@ -1,6 +1,7 @@
 #include "game/app/ClientApplication.h"
 
 #include "game/app/AppComponents.h"
+#include "game/app/AutoplayScript.h"
 #include "game/app/BetweenSceneController.h"
 #include "game/app/LoadSceneModel.h"
 #include "game/app/MachineState.h"
@@ -11,9 +12,18 @@
 #include "engine/ui/Display.h"
 
 #include <chrono>
+#include <optional>
+#include <csignal>
 #include <thread>
 
 namespace game {
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+}  // namespace
+
+void ClientApplication::RequestStop(int) { stopRequested = 1; }
 
 // A window when one can be had; otherwise one clear line and the same game without it.
 std::unique_ptr<engine::Display> ClientApplication::OpenDisplay(engine::World& world, RunOptions& options) {
@@ -51,9 +61,12 @@ int ClientApplication::Run(const RunOptions& requested) {
   auto follow = context.GetContainer().Resolve<MachineState>().SubscribeEntered([&](const IState& state) {
     if (state.Id() == options.quitAfterState) entered = true;
   });
+  std::optional<AutoplayScript> autoplay;
+  if (options.app.autoplay) autoplay.emplace(world, display->Ui());
   // A state counts as reached once its scene is up: loaded and faded in.
   auto& loadSceneModel = context.GetContainer().Resolve<LoadSceneModel>();
   auto settle = [&] {
+    if (autoplay) autoplay->Step();
     if (!entered || reached) return;
     bool sceneless = options.quitAfterState == "InitState";
     engine::Scene* active = world.ActiveScene();
@@ -90,7 +103,7 @@ void ClientApplication::Loop(engine::World& world, const RunOptions& options, bo
   const auto start = Clock::now();
   auto next = start;
   const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
-  while (!world.QuitRequested()) {
+  while (!world.QuitRequested() && !stopRequested) {
     if (options.maxSeconds &&
         std::chrono::duration<double>(Clock::now() - start).count() > *options.maxSeconds) {
       return;

@@ -32,6 +32,8 @@ class ClientApplication {
 
   // Returns the process exit code.
   int Run(const RunOptions& options);
+  // Safe from a signal handler: the loop ends after the current frame.
+  static void RequestStop(int signal);
 
  private:
   static std::unique_ptr<engine::Display> OpenDisplay(engine::World& world, RunOptions& options);
