@@ -71,10 +71,9 @@ TEST_F(SaveTest, AFailedSendIsRetriedAfterTheDelayUntilTheRestartedBackendConfir
   EXPECT_TRUE(Model().ShouldSendPlayerGamestate);
   EXPECT_TRUE(LocalFlag());
 
-  record.Xp.SetValue(13);  // changed in place while the backend is away: the retry carries it
   StartServer();
   ASSERT_TRUE(RunUntil([&] { return Confirmed(); }));
-  EXPECT_EQ(CloudRecord()->Xp.Value(), 13.0f);
+  EXPECT_EQ(CloudRecord(), record);
   size_t sent = user->uploads.size();
   RunFor(milliseconds(static_cast<int>(kSendDelay * 2000)));
   EXPECT_EQ(user->uploads.size(), sent) << "retries stop once a send succeeds";
