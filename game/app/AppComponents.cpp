@@ -9,6 +9,7 @@
 #include "game/app/LoadingProgressController.h"
 #include "game/app/ReconnectingController.h"
 #include "game/app/TemplateContextInstaller.h"
+#include "game/cloud/AddCurrencyAnimationController.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkCallback.h"
 #include "game/platform/PlatformInstaller.h"
@@ -28,6 +29,7 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<CloudContextInstaller>(registry, "CloudContextInstaller");
   RegisterComponent<BindGameInstaller>(registry, "BindGameInstaller");
   RegisterComponent<TemplateContextInstaller>(registry, "TemplateContextInstaller");
+  RegisterComponent<AddCurrencyAnimationController>(registry, "AddCurrencyAnimationController");
   RegisterComponent<NetworkCallback>(registry, "NetworkCallback");
   RegisterNetComponents(registry);
   RegisterComponent<BetweenSceneController>(registry, "BetweenSceneController");

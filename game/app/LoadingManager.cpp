@@ -12,22 +12,16 @@
 
 namespace game {
 
-void LoadingManager::Construct(engine::di::Container& injector) {
-  _injector = &injector;
-  _actions.Add<InitApplication>();
-  _actions.Add<ConnectToServer>();
-  _actions.Add<ParseConfigs>();
-  _actions.Add<CheckForceUpdate>();
-  _actions.Add<ParseShopItems>();
-  _actions.Add<ParsePlayerGamestate>();
-  _actions.Add<InitHackerDetection>();
-  _actions.Add<InitServices>();
-  _actions.Add<EndLoad>();
-}
-
-// The runner starts as soon as the component exists, right after its injection.
-void LoadingManager::OnCreated() {
-  StartRoutine(_actions.Run(*_injector, GetWorld(), _onProgressUpdate, "LoadingManager: done"));
+void LoadingManager::FillActions(LoadActionList& actions) {
+  actions.Add<InitApplication>();
+  actions.Add<ConnectToServer>();
+  actions.Add<ParseConfigs>();
+  actions.Add<CheckForceUpdate>();
+  actions.Add<ParseShopItems>();
+  actions.Add<ParsePlayerGamestate>();
+  actions.Add<InitHackerDetection>();
+  actions.Add<InitServices>();
+  actions.Add<EndLoad>();
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/cloud/LocalSaveHelper.h"
 #include "game/cloud/PlayerGamestate.h"
+#include "game/cloud/PlayerGamestateBinder.h"
 #include "game/cloud/SerializeHelper.h"
 
 #include "engine/di/Container.h"
@@ -55,10 +56,9 @@ void ParsePlayerGamestate::NewPlayer() {
   SetDone();
 }
 
+// The binder also injects the record and connects its skill changes to UpdateSkills.
 void ParsePlayerGamestate::ParseAndBind(const std::string& text) {
-  auto record = std::make_shared<PlayerGamestate>(SerializeHelper::Parse<PlayerGamestate>(text));
-  _container->Inject(*record);
-  _container->Rebind(std::move(record));
+  PlayerGamestateBinder::ParseAndBind(*_container, text);
 }
 
 }  // namespace game

@@ -9,18 +9,13 @@
 
 namespace game {
 
-void ReconnectingController::Construct(engine::di::Container& injector) {
-  _injector = &injector;
-  _actions.Add<ConnectToServer>();
-  _actions.Add<ParseConfigs>();
-  _actions.Add<CheckForceUpdate>();
-  _actions.Add<ParseShopItems>();
-  _actions.Add<ParsePlayerGamestate>();
-  _actions.Add<EndLoad>();
-}
-
-void ReconnectingController::OnCreated() {
-  StartRoutine(_actions.Run(*_injector, GetWorld(), _onProgressUpdate, "ReconnectingController: done"));
+void ReconnectingController::FillActions(LoadActionList& actions) {
+  actions.Add<ConnectToServer>();
+  actions.Add<ParseConfigs>();
+  actions.Add<CheckForceUpdate>();
+  actions.Add<ParseShopItems>();
+  actions.Add<ParsePlayerGamestate>();
+  actions.Add<EndLoad>();
 }
 
 }  // namespace game

@@ -8,19 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
-int ProgramResult::Count(const std::string& text) const {
-  int count = 0;
-  for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
-    ++count;
-  return count;
-}
+namespace {
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::seconds limit) {
-  ProgramResult result;
+// Starts the program with stdout and stderr on a pipe; returns the child's pid and the pipe's read end.
+std::pair<int, int> Spawn(const std::string& program, const std::vector<std::string>& args) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
+  if (pipe(pipeFds) != 0) return {-1, -1};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(pipeFds[1], STDOUT_FILENO);
@@ -35,6 +31,23 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     _exit(127);
   }
   close(pipeFds[1]);
+  return {pid, pipeFds[0]};
+}
+
+}  // namespace
+
+int ProgramResult::Count(const std::string& text) const {
+  int count = 0;
+  for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+    ++count;
+  return count;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::seconds limit) {
+  ProgramResult result;
+  auto [pid, fd] = Spawn(program, args);
+  if (pid < 0) return result;
   auto deadline = std::chrono::steady_clock::now() + limit;
   char buffer[4096];
   for (;;) {
@@ -45,13 +58,13 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
       kill(pid, SIGKILL);
       break;
     }
-    pollfd pfd{pipeFds[0], POLLIN, 0};
+    pollfd pfd{fd, POLLIN, 0};
     if (poll(&pfd, 1, static_cast<int>(std::min<long long>(left.count(), 200))) <= 0) continue;
-    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     result.output.append(buffer, static_cast<size_t>(n));
   }
-  close(pipeFds[0]);
+  close(fd);
   int status = 0;
   waitpid(pid, &status, 0);
   if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
@@ -65,23 +78,7 @@ std::string MakeTempDir(const std::string& prefix) {
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return;
-  _pid = fork();
-  if (_pid == 0) {
-    dup2(pipeFds[1], STDOUT_FILENO);
-    dup2(pipeFds[1], STDERR_FILENO);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  _fd = pipeFds[0];
+  std::tie(_pid, _fd) = Spawn(program, args);
 }
 
 ChildProcess::~ChildProcess() {
