@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace engine::testing {
 
 inline const bool kGlDriversPinned = [] {

@@ -1,3 +1,5 @@
+#include "tests/engine/render/GlDriverPin.h"
+
 #include "game/app/AppComponents.h"
 #include "game/app/BetweenSceneController.h"
 #include "game/app/MachineState.h"
