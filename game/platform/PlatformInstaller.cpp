@@ -37,7 +37,8 @@ std::shared_ptr<RealtimeSettings> MakeRealtimeSettings(engine::di::Container& c,
 
 // The device side: application facts, the network test and the audio output (silent when headless).
 void BindDevice(engine::di::Container& c) {
-  if (!c.HasBinding<IApplicationFacts>()) c.BindSingle<DesktopPlatform, IApplicationFacts, IDeviceNetwork>();
+  if (!c.HasBinding<IApplicationFacts>()) c.BindSingle<DesktopPlatform, IApplicationFacts>();
+  if (!c.HasBinding<IDeviceNetwork>()) c.BindSingle<DesktopPlatform, IDeviceNetwork>();
   if (c.HasBinding<engine::Audio>()) return;
   const AppOptions* options = c.TryResolve<AppOptions>();
   engine::AudioOptions audio;

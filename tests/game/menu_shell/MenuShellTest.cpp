@@ -1,4 +1,5 @@
 #include "game/app/AppComponents.h"
+#include "game/app/CloudSignal.h"
 #include "game/app/CoreSignal.h"
 #include "game/app/MachineState.h"
 #include "game/cloud/DataHolder.h"
@@ -7,6 +8,7 @@
 #include "game/cloud/PlayerGamestate.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/platform/AppOptions.h"
+#include "game/platform/IDeviceNetwork.h"
 #include "game/ui/ChangeMusicVolume.h"
 #include "game/ui/OpenAttributtesController.h"
 #include "game/ui/OpenSkillsController.h"
@@ -18,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/di/ApplicationContext.h"
 #include "engine/di/SignalBus.h"
+#include "engine/log/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -43,10 +46,18 @@ struct IgnoreSceneLoads {
   void Execute() {}
 };
 
+// A device network the test switches on and off.
+class SwitchedNetwork : public IDeviceNetwork {
+ public:
+  NetworkReachability Reachability() const override { return reachability; }
+  NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
+};
+
 class MenuShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterAppComponents(world.Registry());
+    c().BindInstance<IDeviceNetwork>(network);
     auto options = std::make_shared<AppOptions>();
     options->contentDir = ARENA_CONTENT_DIR;
     options->profileDir = profile;
@@ -61,7 +72,9 @@ class MenuShellTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(profile); }
   engine::di::Container& c() { return context.GetContainer(); }
   std::string State() { return c().Resolve<MachineState>().Actual()->Id(); }
-  void SetTwoModes(bool enabled) { c().Resolve<StaticDataHolder>().GetConfig<GameModeConfig>()->EnabledTwoModes = enabled; }
+  void SetTwoModes(bool enabled) {
+    c().Resolve<StaticDataHolder>().GetConfig<GameModeConfig>()->EnabledTwoModes = enabled;
+  }
   // A button object carrying T, made in the menu scene and injected like a template's.
   template <typename T>
   T& ButtonWith() {
@@ -76,6 +89,7 @@ class MenuShellTest : public ::testing::Test {
   void Click(engine::Component& controller) { controller.GetComponent<engine::Button>()->OnClick().Invoke(); }
 
   fs::path profile = MakeTemp();
+  std::shared_ptr<SwitchedNetwork> network = std::make_shared<SwitchedNetwork>();
   engine::World world{ARENA_CONTENT_DIR};
   engine::di::ApplicationContext context{world};
 };
@@ -121,6 +135,30 @@ TEST_F(MenuShellTest, OpeningAPanelClosesTheOneAlreadyUp) {
   EXPECT_EQ(windows.Count(), 1);
   EXPECT_NE(world.PersistentScene().Find("PopupSkills"), nullptr);
   EXPECT_EQ(world.PersistentScene().Find("PopupAttributes"), nullptr);
+}
+
+// A backend failure in the menu with no network: the reconnect popup stays up, the check repeats every 5 s
+// of real time, and the switch to the reconnect state follows once the network is back. Two failures
+// while offline leave two waiting commands, and the second re-enters the reconnect state.
+TEST_F(MenuShellTest, BackendErrorWhileOfflineWaitsForTheNetwork) {
+  engine::log::LogCapture log;
+  network->reachability = NetworkReachability::NotReachable;
+  auto& bus = c().Resolve<engine::di::SignalBus>();
+  std::vector<std::string> entered;
+  auto follow =
+      c().Resolve<MachineState>().SubscribeEntered([&](const IState& s) { entered.push_back(s.Id()); });
+  bus.Fire(CloudSignal::CloudCommunicationErrorSignal{});
+  bus.Fire(CloudSignal::CloudCommunicationErrorSignal{});
+  EXPECT_EQ(State(), "MenuState");
+  ASSERT_EQ(c().Resolve<WindowManager>().Count(), 1);  // the second reconnect popup replaced the first
+  for (int i = 0; i < 60 * 6; ++i) world.Frame(1.0f / 60.0f);  // six seconds offline
+  EXPECT_EQ(State(), "MenuState");
+  EXPECT_GE(log.Count(engine::log::Level::Error, "Error. Check internet connection!"), 4);
+  network->reachability = NetworkReachability::ViaCarrierData;
+  for (int i = 0; i < 60 * 6; ++i) world.Frame(1.0f / 60.0f);
+  EXPECT_EQ(State(), "ReconnectingState");
+  EXPECT_EQ(entered, (std::vector<std::string>{"ReconnectingState", "ReconnectingState"}));
+  EXPECT_EQ(c().Resolve<WindowManager>().Count(), 0);
 }
 
 // The level bar with thresholds 100, 300, 600 and MaxLevel 3.
