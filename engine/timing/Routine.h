@@ -14,6 +14,10 @@
 // Write routines as functions or member functions. A coroutine lambda keeps its captures in the lambda
 // object, which is gone after the statement that called it; wrap such a lambda in MakeRoutine, which keeps
 // it alive as long as the routine.
+//
+// With g++ 12, a waiting object that holds something to destroy (a WaitUntil lambda with captures, a
+// WaitFor operation) and is made as a temporary inside the co_await expression can be destroyed twice when
+// it needs no wait, in a loop in particular. Name it first: `auto done = WaitUntil(...); co_await done;`.
 
 #include "engine/timing/AsyncOperation.h"
 

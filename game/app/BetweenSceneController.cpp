@@ -31,8 +31,11 @@ engine::Routine BetweenSceneController::LoadLevel() {
   auto& scenes = GetWorld().Scenes();
   // "Between" replaced every open scene, so the first slot is this scene and the engine refuses to unload
   // it: this only costs a frame.
-  if (engine::Scene* first = scenes.SceneAt(0))
-    co_await engine::WaitFor(scenes.UnloadScene(first->BuildIndex()));
+  // Awaiters are named: g++ 12 can destroy a temporary inside a co_await expression twice.
+  if (engine::Scene* first = scenes.SceneAt(0)) {
+    auto unloaded = engine::WaitFor(scenes.UnloadScene(first->BuildIndex()));
+    co_await unloaded;
+  }
   // The overlay must outlive the replacement of "Between" to fade the new scene in.
   GetGameObject().MarkPersistent();
   auto loaded = engine::WaitFor(scenes.LoadScene(_loadSceneModel->ActualLevel));

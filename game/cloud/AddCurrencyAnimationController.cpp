@@ -28,13 +28,17 @@ void AddCurrencyAnimationController::OnCreated() {
 }
 
 engine::Routine AddCurrencyAnimationController::Run() {
-  co_await engine::WaitSeconds(FadeIn);
+  // Awaiters are named: g++ 12 can destroy a temporary inside a co_await expression twice.
+  auto fadedIn = engine::WaitSeconds(FadeIn);
+  co_await fadedIn;
   if (_audio) _audio->Play(Sound);
   for (int i = 0; i < NumberOf; ++i) {
     Throw();
-    co_await engine::WaitSeconds(kSpawnGap);
+    auto gap = engine::WaitSeconds(kSpawnGap);
+    co_await gap;
   }
-  co_await engine::WaitSeconds(kStayAfterLast);
+  auto stay = engine::WaitSeconds(kStayAfterLast);
+  co_await stay;
   FadeTo(0, FadeOut, [this] {
     if (_windowManager) _windowManager->HideTop();
   });
