@@ -1,29 +1,16 @@
 #pragma once
-// NeedMoreGoldCommand: reports missing gold: clears the shown windows (a waiting popup among them) and shows
-// the shortfall popup with the missing amount.
+// NeedMoreGoldCommand: reports missing gold (see NeedMoreCurrencyCommand).
 
-#include "game/platform/IAnalytics.h"
-#include "game/ui/PopupFactory.h"
-#include "game/ui/WindowManager.h"
+#include "game/cloud/NeedMoreCurrencyCommand.h"
 
 #include <cstdint>
 
 namespace game {
 
-class NeedMoreGoldCommand {
+class NeedMoreGoldCommand : public NeedMoreCurrencyCommand {
  public:
-  void Construct(IAnalytics& analytics, WindowManager& windowManager, PopupFactory& popupFactory) {
-    _analytics = &analytics;
-    _windowManager = &windowManager;
-    _popupFactory = &popupFactory;
-  }
   // `amount` is the missing amount.
-  void Execute(std::int32_t amount);
-
- private:
-  IAnalytics* _analytics = nullptr;
-  WindowManager* _windowManager = nullptr;
-  PopupFactory* _popupFactory = nullptr;
+  void Execute(std::int32_t amount) { Report("NeedMoregold.Show", &PopupFactory::NeedMoreGold, amount); }
 };
 
 }  // namespace game

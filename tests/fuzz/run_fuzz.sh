@@ -7,24 +7,9 @@ set -euo pipefail
 root=${1:?source root}
 work=${2:?work dir}
 seconds=${3:-20}
-skip=77
-
-clang=""
-for c in clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14; do
-  if command -v "$c" >/dev/null 2>&1; then clang=$c; break; fi
-done
-if [ -z "$clang" ]; then
-  echo "run_fuzz: clang++ not found, skipping"
-  exit $skip
-fi
-
-mkdir -p "$work/corpus"
-probe="$work/probe.cpp"
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe"
-if ! "$clang" -fsanitize=fuzzer "$probe" -o "$work/probe" >/dev/null 2>&1; then
-  echo "run_fuzz: $clang has no libFuzzer runtime (libclang-rt-dev), skipping"
-  exit $skip
-fi
+name=run_fuzz
+# shellcheck source=find_fuzz_clang.sh
+source "$root/tests/fuzz/find_fuzz_clang.sh"
 
 binary="$work/realtime_decoder_fuzz"
 "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
