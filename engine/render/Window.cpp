@@ -12,7 +12,8 @@
 namespace engine {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (options.forceOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const char* asked = options.forceOffscreen ? "offscreen" : std::getenv("SDL_VIDEODRIVER");
   const bool offscreenAsked = asked && std::string(asked) == "offscreen";
 #ifdef __linux__
   // Without a display SDL would probe every driver (printing errors) and land on an invisible window.
