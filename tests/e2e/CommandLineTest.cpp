@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +119,39 @@ TEST_F(CommandLineTest, ClientRunningOutOfTimeFails) {
                  std::chrono::seconds(60));
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_TRUE(run.Contains("gave up after 2 s")) << run.output;
+}
+
+// Headless, the frame for --screenshot is drawn off-screen instead of the run failing.
+TEST_F(CommandLineTest, ClientHeadlessScreenshotIsDrawnOffScreen) {
+  const std::string png = dir + "/menu.png";
+  const ProgramResult run = RunProgram(kBin + "/arena",
+                                       {"--headless", "--profile", dir + "/profile", "--quit-after",
+                                        "MenuState", "--screenshot", png, "--max-seconds", "60"},
+                                       std::chrono::seconds(90));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(run.Contains("XDG_RUNTIME_DIR")) << run.output;
+  std::ifstream in(png, std::ios::binary);
+  std::string signature(8, '\0');
+  in.read(signature.data(), 8);
+  EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+}
+
+// Without --profile the client keeps its files where the desktop keeps application data.
+TEST_F(CommandLineTest, ClientDefaultProfileFollowsXdgDataHome) {
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  const ProgramResult run =
+      RunProgram(kBin + "/arena", {"--headless", "--quit-after", "MenuState", "--max-seconds", "60"},
+                 std::chrono::seconds(90));
+  if (before) {
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(fs::is_directory(dir + "/arena")) << run.output;
+  EXPECT_FALSE(fs::is_empty(dir + "/arena"));
 }
 
 }  // namespace
