@@ -7,13 +7,9 @@ namespace engine::log {
 void RegisterCapture(LogCapture* capture);
 void UnregisterCapture(LogCapture* capture);
 
-LogCapture::LogCapture() {
-  RegisterCapture(this);
-}
+LogCapture::LogCapture() { RegisterCapture(this); }
 
-LogCapture::~LogCapture() {
-  UnregisterCapture(this);
-}
+LogCapture::~LogCapture() { UnregisterCapture(this); }
 
 void LogCapture::Record(Level level, std::string_view message) {
   std::lock_guard lock(_mutex);

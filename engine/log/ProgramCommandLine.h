@@ -38,8 +38,8 @@ class ProgramCommandLine {
   // Resolves a host name to its first IPv4 address in dotted form.
   static bool ResolveHost(const std::string& host, std::string* numeric, std::string* error);
   // CLI11 checks run when the value is read, so a bad value is refused at once.
-  static CLI::Validator HostPort();  // HOST:PORT, the host resolved
-  static CLI::Validator HttpUrl();   // http://HOST:PORT, the host resolved
+  static CLI::Validator HostPort();     // HOST:PORT, the host resolved
+  static CLI::Validator HttpUrl();      // http://HOST:PORT, the host resolved
   static CLI::Validator Positive();     // a finite number above 0
   static CLI::Validator NonNegative();  // a finite number, 0 or more
 
