@@ -40,7 +40,7 @@ CLI::Validator NumberFrom(double least, bool leastAllowed, const std::string& wa
         }
         return "";
       },
-      "NUMBER");
+      "");
 }
 
 }  // namespace
