@@ -4,16 +4,20 @@
 #include "backend/server/BackendServer.h"
 #include "backend/storage/ContentSeed.h"
 #include "engine/log/Log.h"
+#include "engine/log/ProgramCommandLine.h"
 
-#include <CLI/CLI.hpp>
-
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
+
+using engine::log::ProgramCommandLine;
 
 struct Flags {
   std::string listen = "127.0.0.1:7350";
@@ -27,30 +31,20 @@ struct Flags {
   std::string seedContent;
 };
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "arena-backend: %s\n", message.c_str());
-  return 1;
-}
-
-bool SplitListen(const std::string& text, std::string* host, uint16_t* port) {
-  size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  std::string portText = text.substr(colon + 1);
-  if (portText.empty() || portText.size() > 5 ||
-      portText.find_first_not_of("0123456789") != std::string::npos) {
+bool ReadAdminKey(const std::string& path, std::string* key, std::string* error) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    *error = path + " does not exist";
     return false;
   }
-  int value = std::stoi(portText);
-  if (value > 65535) return false;
-  *host = text.substr(0, colon);
-  *port = static_cast<uint16_t>(value);
-  return true;
-}
-
-bool ReadAdminKey(const std::string& path, std::string* key, std::string* error) {
+  if (std::filesystem::is_directory(status)) {
+    *error = path + " is a folder";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = "cannot read admin key file " + path;
+    *error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
   std::ostringstream buffer;
@@ -58,29 +52,31 @@ bool ReadAdminKey(const std::string& path, std::string* key, std::string* error)
   std::string text = buffer.str();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (text.empty()) {
-    *error = "admin key file " + path + " is empty";
+    *error = path + " is empty";
     return false;
   }
   *key = text;
   return true;
 }
 
-int Seed(const Flags& flags) {
+int Seed(const ProgramCommandLine& cli, const Flags& flags) {
   std::string error;
-  if (!backend::SeedFromContent(flags.seedDb, flags.seedContent, ARENA_VERSION, &error)) return Fail(error);
+  if (!backend::SeedFromContent(flags.seedDb, flags.seedContent, ARENA_VERSION, &error))
+    return cli.Fail(error);
   std::printf("arena-backend: seeded %s from %s\n", flags.seedDb.c_str(), flags.seedContent.c_str());
   return 0;
 }
 
-int Serve(const Flags& flags) {
-  if (flags.db.empty()) return Fail("--db PATH is required");
+int Serve(ProgramCommandLine& cli, const Flags& flags) {
+  if (flags.db.empty()) return cli.Refuse("--db PATH is required");
   backend::BackendServerOptions options;
-  if (!SplitListen(flags.listen, &options.host, &options.port)) {
-    return Fail("--listen must be HOST:PORT, got '" + flags.listen + "'");
-  }
   std::string error;
+  if (!ProgramCommandLine::SplitHostPort(flags.listen, &options.host, &options.port, &error)) {
+    return cli.Refuse("--listen: " + error);
+  }
   if (!flags.adminKeyFile.empty()) {
-    if (!ReadAdminKey(flags.adminKeyFile, &options.adminKey, &error)) return Fail(error);
+    if (!ReadAdminKey(flags.adminKeyFile, &options.adminKey, &error))
+      return cli.Refuse("--admin-key-file: " + error);
   } else if (const char* env = std::getenv("ARENA_ADMIN_KEY")) {
     options.adminKey = env;
   }
@@ -88,11 +84,7 @@ int Serve(const Flags& flags) {
   options.sessionHours = flags.sessionHours;
   options.threads = flags.threads;
   options.fullSync = flags.synchronous == "full";
-  try {
-    engine::log::Init(engine::log::Options{flags.logFile, true, engine::log::Level::Info});
-  } catch (const std::exception& e) {
-    return Fail("cannot open log file " + flags.logFile + ": " + e.what());
-  }
+  if (auto exit = cli.StartLog(flags.logFile)) return *exit;
 
   // Every thread started from here on inherits the blocked signals; only sigwait below receives them.
   sigset_t signals;
@@ -102,7 +94,7 @@ int Serve(const Flags& flags) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   backend::BackendServer server(options);
-  if (!server.Start(&error)) return Fail(error);
+  if (!server.Start(&error)) return cli.Fail(error);
   engine::log::Info("arena-backend: listening on {}:{}", options.host, server.Port());
   if (options.adminKey.empty()) {
     engine::log::Warning("arena-backend: no admin key configured; the admin routes answer 403");
@@ -112,23 +104,27 @@ int Serve(const Flags& flags) {
   engine::log::Info("arena-backend: stopping on signal {}", received);
   server.Stop();
   engine::log::Info("arena-backend: stopped");
-  return 0;
+  return ProgramCommandLine::Done;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Flags flags;
-  CLI::App app{"arena-backend: accounts, records, currencies, catalogue and leaderboards over HTTP+JSON"};
+  ProgramCommandLine cli(
+      "arena-backend",
+      "arena-backend: accounts, records, currencies, catalogue and leaderboards over HTTP+JSON");
+  CLI::App& app = cli.App();
   app.set_version_flag("--version", std::string("arena-backend ") + ARENA_VERSION);
   app.add_option("--listen", flags.listen, "HOST:PORT to serve on; port 0 picks a free one")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(ProgramCommandLine::HostPort());
   app.add_option("--db", flags.db, "SQLite database file (created on first start)");
   app.add_option(
       "--admin-key-file", flags.adminKeyFile,
       "file holding the admin key (else $ARENA_ADMIN_KEY; without one the admin routes answer 403)");
   app.add_option("--session-hours", flags.sessionHours, "session ticket lifetime in hours")
-      ->check(CLI::PositiveNumber)
+      ->check(ProgramCommandLine::Positive())
       ->capture_default_str();
   app.add_option("--threads", flags.threads, "request threads (one per open connection)")
       ->check(CLI::Range(2, 4096))
@@ -142,17 +138,6 @@ int main(int argc, char** argv) {
       app.add_subcommand("seed", "load title data, currencies and catalogue from a content folder");
   seed->add_option("--db", flags.seedDb, "SQLite database file")->required();
   seed->add_option("--content", flags.seedContent, "content folder, e.g. content/title")->required();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "arena-backend: %s (see --help)\n", e.what());
-    return 2;
-  }
-  return seed->parsed() ? Seed(flags) : Serve(flags);
+  if (auto exit = cli.Parse(argc, argv)) return *exit;
+  return seed->parsed() ? Seed(cli, flags) : Serve(cli, flags);
 }

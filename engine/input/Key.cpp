@@ -39,7 +39,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNa
     "F5",          "F6",
     "F7",          "F8",
     "F9",          "F10",
-    "F11",         "F12"};
+    "F11",         "F12",
+    "Back"};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

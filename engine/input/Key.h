@@ -71,6 +71,7 @@ enum class Key : std::uint8_t {
   F10,
   F11,
   F12,
+  Back,  // the phone's back button
   Count
 };
 

@@ -17,6 +17,8 @@ Key SdlInputFeed::TranslateKey(int sym) {
       return Key::Enter;
     case SDLK_ESCAPE:
       return Key::Escape;
+    case SDLK_AC_BACK:
+      return Key::Back;
     case SDLK_TAB:
       return Key::Tab;
     case SDLK_BACKSPACE:

@@ -26,18 +26,26 @@ State& GetState() {
 
 spdlog::level::level_enum ToSpd(Level level) {
   switch (level) {
-    case Level::Info: return spdlog::level::info;
-    case Level::Warning: return spdlog::level::warn;
-    case Level::Error: return spdlog::level::err;
+    case Level::Info:
+      return spdlog::level::info;
+    case Level::Warning:
+      return spdlog::level::warn;
+    case Level::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
 
-std::shared_ptr<spdlog::logger> MakeLogger(const Options& options) {
+// The file sink is left out when the file cannot be opened; `error` then says why.
+std::shared_ptr<spdlog::logger> MakeLogger(const Options& options, std::string* error = nullptr) {
   std::vector<spdlog::sink_ptr> sinks;
   if (options.console) sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
   if (!options.file.empty()) {
-    sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file, false));
+    try {
+      sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(options.file, false));
+    } catch (const spdlog::spdlog_ex& e) {
+      if (error) *error = e.what();
+    }
   }
   auto logger = std::make_shared<spdlog::logger>("arena", sinks.begin(), sinks.end());
   logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
@@ -48,10 +56,16 @@ std::shared_ptr<spdlog::logger> MakeLogger(const Options& options) {
 
 }  // namespace
 
-void Init(const Options& options) {
-  auto logger = MakeLogger(options);
-  std::lock_guard lock(GetState().mutex);
-  GetState().logger = std::move(logger);
+bool Init(const Options& options, std::string* error) {
+  std::string failure;
+  auto logger = MakeLogger(options, &failure);
+  {
+    std::lock_guard lock(GetState().mutex);
+    GetState().logger = std::move(logger);
+  }
+  if (failure.empty()) return true;
+  if (error) *error = failure;
+  return false;
 }
 
 void Write(Level level, std::string_view message) {

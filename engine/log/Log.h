@@ -16,14 +16,21 @@ struct Options {
   Level minimum = Level::Info;
 };
 
-// Sets the sinks; safe to call again (e.g. after parsing the command line).
-void Init(const Options& options);
+// Sets the sinks; safe to call again (e.g. after parsing the command line). When the file cannot be opened
+// it returns false with the reason in `error` and logs to the console alone, so no caller has to catch.
+bool Init(const Options& options, std::string* error = nullptr);
 
 void Write(Level level, std::string_view message);
 
-inline void Info(std::string_view message) { Write(Level::Info, message); }
-inline void Warning(std::string_view message) { Write(Level::Warning, message); }
-inline void Error(std::string_view message) { Write(Level::Error, message); }
+inline void Info(std::string_view message) {
+  Write(Level::Info, message);
+}
+inline void Warning(std::string_view message) {
+  Write(Level::Warning, message);
+}
+inline void Error(std::string_view message) {
+  Write(Level::Error, message);
+}
 
 template <typename... Args>
 void Info(fmt::format_string<Args...> format, Args&&... args) {

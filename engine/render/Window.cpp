@@ -12,11 +12,22 @@
 namespace engine {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const char* env = std::getenv("SDL_VIDEODRIVER");
+  const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  // With no display to find, probing the drivers only prints errors (the Wayland library's "XDG_RUNTIME_DIR
+  // is invalid" among them) before SDL lands on the offscreen driver anyway: go there directly.
+  const bool offscreenOnly = options.forceOffscreen || (options.allowOffscreen && !env && noDisplay);
+  // The hint outlives this window: set or cleared on every open, and over $SDL_VIDEODRIVER when forced.
+  if (offscreenOnly) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  const char* asked = offscreenOnly ? "offscreen" : env;
   const bool offscreenAsked = asked && std::string(asked) == "offscreen";
 #ifdef __linux__
   // Without a display SDL would probe every driver (printing errors) and land on an invisible window.
-  if (!options.allowOffscreen && !asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  if (!options.allowOffscreen && !asked && noDisplay) {
     error = "no display available (DISPLAY is not set; run under Xvfb or use --headless)";
     return nullptr;
   }

@@ -21,6 +21,9 @@ struct WindowOptions {
   // SDL quietly falls back to its invisible offscreen driver when no display is reachable. Unless this is
   // set (or SDL_VIDEODRIVER=offscreen is asked for), that counts as "no display" and Open fails.
   bool allowOffscreen = false;
+  // Always SDL's offscreen driver, display or not: frames drawn for a file, never shown (implies
+  // allowOffscreen).
+  bool forceOffscreen = false;
 };
 
 class Window {

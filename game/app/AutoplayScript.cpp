@@ -4,6 +4,7 @@
 #include "game/ui/PopupGameModeController.h"
 
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
 
 namespace game {
 
@@ -11,6 +12,15 @@ namespace game {
 bool AutoplayScript::Settled() const {
   engine::Scene* active = _world.ActiveScene();
   return active && active->Name() == "MainScene" && !_world.FindObjectOfType<BetweenSceneController>(true);
+}
+
+// Whether a press at the object's centre would land on it rather than on something over it.
+bool AutoplayScript::Reachable(engine::GameObject& object) {
+  _ui.Layout();
+  auto* rect = object.GetComponent<engine::RectTransform>();
+  if (!rect) return false;
+  engine::GameObject* hit = _ui.HitTest(rect->GetScreenRect().Center());
+  return hit && (hit == &object || hit->GetTransform().IsChildOf(object.GetTransform()));
 }
 
 void AutoplayScript::Step() {
@@ -21,10 +31,19 @@ void AutoplayScript::Step() {
   }
   if (++_quietFrames < 10) return;  // let the screen's layout and fades settle
   if (!_pressedPlay) {
-    if (engine::GameObject* play = _world.FindObject(PlayButton)) {
-      engine::log::Info("AutoplayScript: pressing play");
-      _pressedPlay = _ui.Click(*play);
+    engine::GameObject* play = _world.FindObject(PlayButton);
+    if (!play) return;
+    // A popup over the button (the one after a disconnect, say) would take the press: wait until the player
+    // closes it, and press once then.
+    if (!Reachable(*play)) {
+      if (!_waitingForPopup)
+        engine::log::Info("AutoplayScript: a popup covers play; waiting for it to close");
+      _waitingForPopup = true;
+      return;
     }
+    _waitingForPopup = false;
+    engine::log::Info("AutoplayScript: pressing play");
+    _pressedPlay = _ui.Click(*play);
     return;
   }
   if (_choseMode) return;

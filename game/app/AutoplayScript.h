@@ -17,11 +17,13 @@ class AutoplayScript {
 
  private:
   bool Settled() const;
+  bool Reachable(engine::GameObject& object);
 
   engine::World& _world;
   engine::UiSystem& _ui;
   bool _pressedPlay = false;
   bool _choseMode = false;
+  bool _waitingForPopup = false;
   int _quietFrames = 0;
 };
 

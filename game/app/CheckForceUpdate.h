@@ -9,7 +9,7 @@ namespace game {
 
 class CheckForceUpdate : public LoadAction {
  public:
-  static constexpr const char* UpdateText = "You should update app !";
+  static constexpr const char* UpdateText = "You should update the app!";
   static constexpr const char* StorePrefix = "market://details?id=";
 
   void Construct(WindowManager& windowManager, PopupFactory& popupFactory, DataHolder& dataHolder,

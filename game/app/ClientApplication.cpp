@@ -12,8 +12,8 @@
 #include "engine/ui/Display.h"
 
 #include <chrono>
-#include <optional>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 namespace game {
@@ -23,12 +23,18 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 }  // namespace
 
-void ClientApplication::RequestStop(int) { stopRequested = 1; }
+void ClientApplication::RequestStop(int) {
+  stopRequested = 1;
+}
 
 // A window when one can be had; otherwise one clear line and the same game without it.
 std::unique_ptr<engine::Display> ClientApplication::OpenDisplay(engine::World& world, RunOptions& options) {
   engine::DisplayOptions display;
-  display.headless = options.app.headless;
+  // A headless screenshot still needs frames drawn: an invisible window on SDL's offscreen driver, while the
+  // rest of the run (audio, pacing with --fast) stays headless.
+  const bool offscreen = options.app.headless && !options.screenshot.empty();
+  display.headless = options.app.headless && !offscreen;
+  display.window.forceOffscreen = display.window.hidden = offscreen;
   display.window.title = "Arena";
   display.window.width = 1280;
   display.window.height = 720;
@@ -79,7 +85,7 @@ int ClientApplication::Run(const RunOptions& requested) {
   };
 
   world.Scenes().LoadScene(FirstScene);
-  Loop(world, options, !display->Headless(), settle);
+  const bool timedOut = Loop(world, options, !options.app.headless, settle);
   if (!options.screenshot.empty()) {
     std::string error;
     if (!display->SaveScreenshot(options.screenshot, error)) {
@@ -92,12 +98,16 @@ int ClientApplication::Run(const RunOptions& requested) {
     engine::log::Error("ClientApplication: stopped before reaching {}", options.quitAfterState);
     return 1;
   }
+  if (timedOut) {
+    engine::log::Error("ClientApplication: gave up after {} s (--max-seconds)", *options.maxSeconds);
+    return 1;
+  }
   return 0;
 }
 
 // Frames of 1/60 s of game time, paced in real time unless fast; the limit is wall-clock time either way,
 // because the services answer in real time.
-void ClientApplication::Loop(engine::World& world, const RunOptions& options, bool windowed,
+bool ClientApplication::Loop(engine::World& world, const RunOptions& options, bool windowed,
                              const std::function<void()>& afterFrame) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -106,7 +116,7 @@ void ClientApplication::Loop(engine::World& world, const RunOptions& options, bo
   while (!world.QuitRequested() && !stopRequested) {
     if (options.maxSeconds &&
         std::chrono::duration<double>(Clock::now() - start).count() > *options.maxSeconds) {
-      return;
+      return true;
     }
     world.Frame(FrameSeconds);
     afterFrame();
@@ -119,6 +129,7 @@ void ClientApplication::Loop(engine::World& world, const RunOptions& options, bo
       next = now;  // running late: do not try to catch up
     }
   }
+  return false;
 }
 
 }  // namespace game

@@ -37,7 +37,8 @@ class ClientApplication {
 
  private:
   static std::unique_ptr<engine::Display> OpenDisplay(engine::World& world, RunOptions& options);
-  static void Loop(engine::World& world, const RunOptions& options, bool windowed,
+  // True when --max-seconds ran out before the loop ended.
+  static bool Loop(engine::World& world, const RunOptions& options, bool windowed,
                    const std::function<void()>& afterFrame);
 };
 

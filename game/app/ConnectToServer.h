@@ -9,7 +9,7 @@ namespace game {
 
 class ConnectToServer : public LoadAction {
  public:
-  static constexpr const char* ErrorText = "Can't login to your account !";
+  static constexpr const char* ErrorText = "Can't log in to your account!";
 
   void Construct(WindowManager& windowManager, PopupFactory& popupFactory,
                  IUserCloudStorage& userCloudStorage, engine::di::SignalBus& signalBus,

@@ -13,7 +13,7 @@ namespace game {
 
 class ParseConfigs : public LoadAction {
  public:
-  static constexpr const char* ErrorText = "Can't parse configs !";
+  static constexpr const char* ErrorText = "Can't parse the configs!";
 
   void Construct(WindowManager& windowManager, PopupFactory& popupFactory,
                  ITitleCloudStorage& titleCloudStorage, engine::di::Container& container,

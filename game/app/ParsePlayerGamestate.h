@@ -15,7 +15,7 @@ namespace game {
 
 class ParsePlayerGamestate : public LoadAction {
  public:
-  static constexpr const char* ErrorText = "Can't parse playerGamestate !";
+  static constexpr const char* ErrorText = "Can't read your player record!";
 
   void Construct(WindowManager& windowManager, PopupFactory& popupFactory,
                  IUserCloudStorage& userCloudStorage, engine::di::SignalBus& signalBus,

@@ -13,7 +13,7 @@ namespace game {
 
 class ParseShopItems : public LoadAction {
  public:
-  static constexpr const char* ErrorText = "Can't download shop items !";
+  static constexpr const char* ErrorText = "Can't download the shop items!";
 
   void Construct(DataHolder& dataHolder, WindowManager& windowManager, PopupFactory& popupFactory,
                  ITitleCloudStorage& titleCloudStorage, MachineState& machineState) {

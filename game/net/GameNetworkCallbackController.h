@@ -19,7 +19,7 @@ class WindowManager;
 class GameNetworkCallbackController : public engine::Component {
  public:
   static constexpr const char* DisconnectedTitle = "Error";
-  static constexpr const char* DisconnectedText = "You are disconnected from game !";
+  static constexpr const char* DisconnectedText = "You are disconnected from the game!";
   // The state the handlers act in; outside it a leave or disconnect belongs to another flow.
   static constexpr const char* MatchStateId = "GameState";
 

@@ -11,7 +11,7 @@ class WindowManager;
 class NetworkErrorPopup {
  public:
   static constexpr const char* Title = "Error";
-  static constexpr const char* CantJoinText = "Can't joint to game !";
+  static constexpr const char* CantJoinText = "Can't join the game!";
 
   static void ShowCantJoin(PopupFactory& popupFactory, WindowManager& windowManager,
                            MachineState& machineState);

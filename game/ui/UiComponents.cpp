@@ -13,6 +13,7 @@
 #include "game/ui/PlayerTopBarController.h"
 
 #include "game/ui/AnimationCanvasGroup.h"
+#include "game/ui/BackKeyController.h"
 #include "game/ui/ButtonClickCloseTopWindow.h"
 #include "game/ui/DestroyAfterDelay.h"
 #include "game/ui/LocalizationTextController.h"
@@ -47,6 +48,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<PopupRatingController>(registry, "PopupRatingController");
   RegisterComponent<PopupGameModeController>(registry, "PopupGameModeController");
   RegisterComponent<ButtonClickCloseTopWindow>(registry, "ButtonClickCloseTopWindow");
+  RegisterComponent<BackKeyController>(registry, "BackKeyController");
   RegisterComponent<ShowPopupOnlyTextController>(registry, "ShowPopupOnlyTextController");
   RegisterComponent<LocalizationTextController>(registry, "LocalizationTextController");
   RegisterComponent<ChangeMusicVolume>(registry, "ChangeMusicVolume");

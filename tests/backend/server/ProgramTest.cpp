@@ -75,12 +75,12 @@ TEST(BackendProgramTest, BadStartsFailWithOneClearLine) {
       {{"--listen", "nonsense", "--db", dir.File("b.db")}, "HOST:PORT"},
       {{"--listen", "127.0.0.1:0"}, "--db"},
       {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--admin-key-file", dir.File("missing")},
-       "cannot read admin key file"},
+       "does not exist"},
       {{"--listen", "127.0.0.1:0", "--db", dir.File("no/such/dir/b.db")}, "cannot open database"},
       {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--session-hours", "-1"}, "session-hours"},
       {{"seed", "--db", dir.File("s.db"), "--content", dir.File("nothing")}, "does not exist"},
       {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--log-file", dir.File("plain/log.txt")},
-       "cannot open log file"},
+       "--log-file: cannot open"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{kProgram};

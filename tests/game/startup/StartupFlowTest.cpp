@@ -185,7 +185,7 @@ TEST_F(StartupFlowTest, ForcedUpdateStopsAtAThirdWithItsPopup) {
     }
   }));
   ClientRun run(profile, Url());
-  ASSERT_TRUE(run.RunUntil([&] { return run.PopupText() == "You should update app !"; }));
+  ASSERT_TRUE(run.RunUntil([&] { return run.PopupText() == "You should update the app!"; }));
   run.RunFor(std::chrono::milliseconds(500));
   EXPECT_EQ(run.State(), "InitState");
   auto* progress = run.world.FindObjectOfType<LoadingProgressController>();
@@ -193,7 +193,7 @@ TEST_F(StartupFlowTest, ForcedUpdateStopsAtAThirdWithItsPopup) {
   EXPECT_EQ(progress->Text->GetText(), "33%");
   run.PressPopupButton();  // opens the store page; the popup stays and nothing goes on
   run.RunFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(run.PopupText(), "You should update app !");
+  EXPECT_EQ(run.PopupText(), "You should update the app!");
   EXPECT_TRUE(log.Contains(Level::Info, "market://details?id="));
 }
 
@@ -202,7 +202,7 @@ TEST_F(StartupFlowTest, MissingConfigurationKeyShowsTheRetryPopupUntilTheKeyExis
   std::ofstream(noKey / "title-data.json") << "{}";
   StartServer(noKey);
   ClientRun run(profile, Url());
-  ASSERT_TRUE(run.RunUntil([&] { return run.PopupText() == "Can't parse configs !"; }));
+  ASSERT_TRUE(run.RunUntil([&] { return run.PopupText() == "Can't parse the configs!"; }));
   EXPECT_EQ(log.Count(Level::Error, "ParseConfigs: ContainsKey(dataholder)"), 1);
   run.PressPopupButton();  // the key is still missing: the same popup again
   ASSERT_TRUE(
@@ -251,7 +251,7 @@ TEST_F(StartupFlowTest, BackendLostInTheMenuReconnectsOnceItIsBack) {
   server.reset();
   run.Container().Resolve<engine::di::SignalBus>().Fire(CloudSignal::SendPlayerGamestateSignal{true});
   ASSERT_TRUE(run.RunUntil([&] { return run.State() == "ReconnectingState"; }));
-  ASSERT_TRUE(run.RunUntil([&] { return run.PopupText() == "Can't login to your account !"; }));
+  ASSERT_TRUE(run.RunUntil([&] { return run.PopupText() == "Can't log in to your account!"; }));
 
   StartServer(shippedTitle, port);
   run.PressPopupButton();
