@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 namespace backend {
 namespace {
 
@@ -150,9 +152,41 @@ json ItemsJson(const std::vector<CatalogItem>& items) {
 }
 }  // namespace
 
+namespace {
+void CheckCatalog(const Catalog& catalog) {
+  if (catalog.version.empty() || catalog.version.size() > 64) {
+    throw FieldError("version", "must have 1 to 64 bytes");
+  }
+  std::set<std::string> ids;
+  for (size_t i = 0; i < catalog.items.size(); ++i) {
+    const auto& item = catalog.items[i];
+    std::string path = Index("items", i);
+    if (item.item_id.empty() || item.item_id.size() > 128) {
+      throw FieldError(path + ".item_id", "must have 1 to 128 bytes");
+    }
+    if (!ids.insert(item.item_id).second) {
+      throw FieldError(path + ".item_id", fmt::format("repeats '{}'", item.item_id));
+    }
+    // The game takes the first price and the first bundled currency of every item.
+    if (item.prices.empty()) throw FieldError(path + ".prices", "needs at least one price");
+    if (item.bundle.empty()) throw FieldError(path + ".bundle", "needs at least one currency");
+    for (const auto* list : {&item.prices, &item.bundle}) {
+      std::set<std::string> codes;
+      for (const auto& amount : *list) {
+        if (!codes.insert(amount.currency).second) {
+          throw FieldError(path, fmt::format("names currency '{}' twice", amount.currency));
+        }
+      }
+    }
+  }
+}
+}  // namespace
+
 Catalog Catalog::FromJson(const json& j) {
   FieldReader r(j, "");
-  return {r.String("version"), ReadItems(r)};
+  Catalog catalog{r.String("version"), ReadItems(r)};
+  CheckCatalog(catalog);
+  return catalog;
 }
 json Catalog::ToJson() const {
   return {{"version", version}, {"items", ItemsJson(items)}};
@@ -229,6 +263,14 @@ CurrencyList CurrencyList::FromJson(const json& j) {
     FieldReader e(j[i], Index("", i));
     m.currencies.push_back({e.String("code"), e.Integer("initial", 0, kMaxAmount)});
   }
+  std::set<std::string> seen;
+  for (size_t i = 0; i < m.currencies.size(); ++i) {
+    const std::string& code = m.currencies[i].code;
+    if (!IsValidCurrencyCode(code))
+      throw FieldError(Index("", i) + ".code", "must be 1 to 16 of A-Z, 0-9 and _");
+    if (!seen.insert(code).second)
+      throw FieldError(Index("", i) + ".code", fmt::format("repeats '{}'", code));
+  }
   return m;
 }
 json CurrencyList::ToJson() const {
@@ -275,6 +317,10 @@ bool IsValidCurrencyCode(const std::string& code) {
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
   }
   return true;
+}
+
+bool IsValidDataKey(const std::string& key) {
+  return !key.empty() && key.size() <= kMaxDataKeyBytes && key.find(',') == std::string::npos;
 }
 
 }  // namespace backend

@@ -14,6 +14,8 @@ namespace backend {
 
 // Amounts and balances travel as JSON integers; the game keeps them in 32-bit ints.
 inline constexpr int64_t kMaxAmount = 2147483647;
+// User data, title data and statistic keys; the keys= query separates them with commas.
+inline constexpr size_t kMaxDataKeyBytes = 256;
 
 using StringMap = std::map<std::string, std::string>;
 using BalanceMap = std::map<std::string, int64_t>;
@@ -85,7 +87,8 @@ struct CatalogItem {
   nlohmann::json ToJson() const;
 };
 
-// PUT /v1/admin/catalog body; also the seed file catalog.json.
+// PUT /v1/admin/catalog body; also the seed file catalog.json. FromJson also checks what a catalogue needs on
+// its own: ids, at least one price and one bundled currency per item, no currency twice in one list.
 struct Catalog {
   std::string version;
   std::vector<CatalogItem> items;
@@ -140,7 +143,8 @@ struct LeaderboardReply {
   nlohmann::json ToJson() const;
 };
 
-// PUT /v1/admin/currencies body (a JSON array); also the seed file currencies.json.
+// PUT /v1/admin/currencies body (a JSON array); also the seed file currencies.json. FromJson checks the codes
+// and refuses one given twice.
 struct CurrencyDefinition {
   std::string code;
   int64_t initial = 0;
@@ -155,5 +159,7 @@ struct CurrencyList {
 // Text checks shared by the service and the seeder.
 bool IsValidUtf8(const std::string& text);
 bool IsValidCurrencyCode(const std::string& code);
+// 1 to kMaxDataKeyBytes bytes, no comma.
+bool IsValidDataKey(const std::string& key);
 
 }  // namespace backend

@@ -1,36 +1,35 @@
 #include "backend/server/BackendRoutes.h"
 
 #include "backend/api/FieldReader.h"
+#include "backend/api/JsonBody.h"
 #include "backend/api/Messages.h"
 #include "backend/server/DisplayNameRules.h"
 #include "backend/server/SessionTickets.h"
-#include "backend/storage/SqliteStorage.h"
+#include "backend/storage/IStorage.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace backend {
 namespace {
 
 using nlohmann::json;
 
-constexpr size_t kMaxKeyBytes = 256;
+constexpr size_t kMaxKeyBytes = kMaxDataKeyBytes;
 constexpr size_t kMaxKeysPerRequest = 100;
 constexpr int64_t kMaxLeaderboardRows = 100;
 
 json ParseBody(const httplib::Request& request) {
-  try {
-    return json::parse(request.body);
-  } catch (const json::parse_error& e) {
-    throw FieldError("", fmt::format("is not valid JSON ({})", e.what()));
-  }
+  return ParseJsonBody(request.body);
 }
 
 void CheckKey(const std::string& key, const std::string& field) {
-  if (key.empty() || key.size() > kMaxKeyBytes || key.find(',') != std::string::npos) {
-    throw FieldError(field, fmt::format("keys must have 1 to {} bytes and no comma", kMaxKeyBytes));
+  if (!IsValidDataKey(key)) {
+    throw FieldError(field, fmt::format("keys must have 1 to {} bytes and no comma", kMaxDataKeyBytes));
   }
 }
 
@@ -82,14 +81,36 @@ void CheckStrings(const StringMap& data, const char* field) {
   for (const auto& [key, value] : data) CheckKey(key, field);
 }
 
+using Reply = Result<json, ApiError>;
+
 template <typename T, typename F>
-Result<json> Then(const Result<T>& result, F&& toJson) {
-  if (!result.Ok()) return result.Error();
+Reply Then(const StorageResult<T>& result, F&& toJson) {
+  if (!result.Ok()) return BackendRoutes::ToApiError(result.Error());
   return toJson(result.Value());
 }
 
-Result<json> EmptyReply(const Result<Done>& result) {
+Reply EmptyReply(const StorageResult<Done>& result) {
   return Then(result, [](const Done&) { return json::object(); });
+}
+
+// The methods the service can route; any other is refused by the HTTP library as unreadable.
+constexpr const char* kRoutableMethods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
+
+void Bind(httplib::Server& server, const std::string& method, const std::string& path,
+          httplib::Server::Handler handler) {
+  if (method == "GET") {
+    server.Get(path, std::move(handler));
+  } else if (method == "POST") {
+    server.Post(path, std::move(handler));
+  } else if (method == "PUT") {
+    server.Put(path, std::move(handler));
+  } else if (method == "PATCH") {
+    server.Patch(path, std::move(handler));
+  } else if (method == "DELETE") {
+    server.Delete(path, std::move(handler));
+  } else if (method == "OPTIONS") {
+    server.Options(path, std::move(handler));
+  }
 }
 
 std::string BearerTicket(const httplib::Request& request) {
@@ -106,8 +127,66 @@ void WriteJson(httplib::Response& response, int status, const json& body) {
 
 }  // namespace
 
-BackendRoutes::BackendRoutes(SqliteStorage& storage, RouteSettings settings)
+BackendRoutes::BackendRoutes(IStorage& storage, RouteSettings settings)
     : _storage(storage), _settings(std::move(settings)) {}
+
+const std::vector<BackendRoutes::Route>& BackendRoutes::Table() {
+  using B = BackendRoutes;
+  static const std::vector<Route> table = {
+      {"GET", "/healthz", Access::Open, &B::Health},
+      {"POST", "/v1/login/custom", Access::Open, &B::Login},
+      {"GET", "/v1/profile", Access::Player, &B::GetProfile},
+      {"PUT", "/v1/profile/display-name", Access::Player, &B::SetDisplayName},
+      {"GET", "/v1/user-data", Access::Player, &B::GetUserData},
+      {"PUT", "/v1/user-data", Access::Player, &B::SetUserData},
+      {"GET", "/v1/inventory", Access::Player, &B::GetInventory},
+      {"POST", "/v1/currency/add", Access::Player, &B::AddCurrency},
+      {"POST", "/v1/currency/subtract", Access::Player, &B::SubtractCurrency},
+      {"GET", "/v1/title-data", Access::Player, &B::GetTitleData},
+      {"GET", "/v1/catalog", Access::Player, &B::GetCatalog},
+      {"POST", "/v1/purchase", Access::Player, &B::Purchase},
+      {"POST", "/v1/statistics", Access::Player, &B::UpdateStatistics},
+      {"GET", "/v1/leaderboard", Access::Player, &B::GetLeaderboard},
+      {"PUT", "/v1/admin/title-data", Access::Admin, &B::PutTitleData},
+      {"PUT", "/v1/admin/catalog", Access::Admin, &B::PutCatalog},
+      {"PUT", "/v1/admin/currencies", Access::Admin, &B::PutCurrencies},
+  };
+  return table;
+}
+
+std::vector<Endpoint> BackendRoutes::Endpoints() {
+  std::vector<Endpoint> endpoints;
+  for (const Route& route : Table()) endpoints.push_back({route.method, route.path});
+  return endpoints;
+}
+
+ApiError BackendRoutes::ToApiError(const StorageError& error) {
+  switch (error.failure) {
+    case StorageFailure::AccountNotFound:
+      return {404, "account_not_found", error.message};
+    case StorageFailure::SessionUnknown:
+      return {401, "invalid_session", error.message};
+    case StorageFailure::SessionExpired:
+      return {401, "session_expired", error.message};
+    case StorageFailure::NameTaken:
+      return {409, "display_name_taken", error.message};
+    case StorageFailure::UnknownCurrency:
+      return {400, "unknown_currency", error.message};
+    case StorageFailure::InsufficientFunds:
+      return {409, "insufficient_funds", error.message};
+    case StorageFailure::BalanceLimit:
+      return {409, "balance_limit", error.message};
+    case StorageFailure::CatalogNotFound:
+      return {404, "catalog_not_found", error.message};
+    case StorageFailure::ItemNotFound:
+      return {404, "item_not_found", error.message};
+    case StorageFailure::PriceMismatch:
+      return {409, "price_mismatch", error.message};
+    case StorageFailure::Failed:
+      break;
+  }
+  return InternalError(error.message);
+}
 
 int64_t BackendRoutes::Now() const {
   if (_settings.clock) return _settings.clock();
@@ -115,11 +194,12 @@ int64_t BackendRoutes::Now() const {
       .count();
 }
 
-void BackendRoutes::Serve(const httplib::Request& request, httplib::Response& response,
-                          const OpenHandler& handler) {
+void BackendRoutes::Serve(const Route& route, const httplib::Request& request, httplib::Response& response) {
   Reply reply = [&]() -> Reply {
     try {
-      return handler(request);
+      auto player = Authorize(route.access, request);
+      if (!player.Ok()) return player.Error();
+      return (this->*route.handler)(request, player.Value());
     } catch (const FieldError& e) {
       return BadRequest(e.what());
     }
@@ -131,64 +211,68 @@ void BackendRoutes::Serve(const httplib::Request& request, httplib::Response& re
   }
 }
 
-BackendRoutes::OpenHandler BackendRoutes::WithSession(PlayerHandler handler) {
-  return [this, handler = std::move(handler)](const httplib::Request& request) -> Reply {
-    std::string hash = SessionTickets::Hash(BearerTicket(request));
-    if (hash.empty()) {
-      return ApiError{401, "invalid_session", "send a session ticket as 'Authorization: Bearer <ticket>'"};
-    }
-    auto player = _storage.SessionPlayer(hash, Now());
-    if (!player.Ok()) return player.Error();
-    return handler(request, player.Value());
-  };
+Result<std::string, ApiError> BackendRoutes::Authorize(Access access, const httplib::Request& request) {
+  if (access == Access::Open) return std::string();
+  if (access == Access::Admin) {
+    if (auto refused = AuthorizeAdmin(request)) return *refused;
+    return std::string();
+  }
+  std::string hash = SessionTickets::Hash(BearerTicket(request));
+  if (hash.empty()) {
+    return ApiError{401, "invalid_session", "send a session ticket as 'Authorization: Bearer <ticket>'"};
+  }
+  auto player = _storage.SessionPlayer(hash, Now());
+  if (!player.Ok()) return ToApiError(player.Error());
+  return player.Value();
 }
 
-BackendRoutes::OpenHandler BackendRoutes::WithAdmin(OpenHandler handler) {
-  return [this, handler = std::move(handler)](const httplib::Request& request) -> Reply {
-    if (_settings.adminKey.empty()) {
-      return ApiError{403, "admin_disabled", "no admin key is configured on this service"};
-    }
-    const std::string header = request.get_header_value("Authorization");
-    const std::string scheme = "Admin ";
-    bool schemeOk = header.compare(0, scheme.size(), scheme) == 0;
-    if (!schemeOk || !SessionTickets::SameSecret(header.substr(scheme.size()), _settings.adminKey)) {
-      return ApiError{403, "forbidden", "send the admin key as 'Authorization: Admin <key>'"};
-    }
-    return handler(request);
-  };
+std::optional<ApiError> BackendRoutes::AuthorizeAdmin(const httplib::Request& request) const {
+  if (_settings.adminKey.empty()) {
+    return ApiError{403, "admin_disabled", "no admin key is configured on this service"};
+  }
+  const std::string header = request.get_header_value("Authorization");
+  const std::string scheme = "Admin ";
+  bool schemeOk = header.compare(0, scheme.size(), scheme) == 0;
+  if (!schemeOk || !SessionTickets::SameSecret(header.substr(scheme.size()), _settings.adminKey)) {
+    return ApiError{403, "forbidden", "send the admin key as 'Authorization: Admin <key>'"};
+  }
+  return std::nullopt;
 }
 
 void BackendRoutes::Register(httplib::Server& server) {
-  auto route = [this](OpenHandler handler) {
-    return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-      Serve(req, res, handler);
-    };
-  };
-  using R = const httplib::Request&;
-  using P = const std::string&;
-  server.Get("/healthz", route([](R) -> Reply { return json{{"ok", true}}; }));
-  server.Post("/v1/login/custom", route([this](R r) { return Login(r); }));
-  server.Get("/v1/profile", route(WithSession([this](R, P p) { return GetProfile(p); })));
-  server.Put("/v1/profile/display-name",
-             route(WithSession([this](R r, P p) { return SetDisplayName(r, p); })));
-  server.Get("/v1/user-data", route(WithSession([this](R r, P p) { return GetUserData(r, p); })));
-  server.Put("/v1/user-data", route(WithSession([this](R r, P p) { return SetUserData(r, p); })));
-  server.Get("/v1/inventory", route(WithSession([this](R, P p) { return GetInventory(p); })));
-  server.Post("/v1/currency/add",
-              route(WithSession([this](R r, P p) { return ChangeCurrency(r, p, false); })));
-  server.Post("/v1/currency/subtract",
-              route(WithSession([this](R r, P p) { return ChangeCurrency(r, p, true); })));
-  server.Get("/v1/title-data", route(WithSession([this](R r, P) { return GetTitleData(r); })));
-  server.Get("/v1/catalog", route(WithSession([this](R r, P) { return GetCatalog(r); })));
-  server.Post("/v1/purchase", route(WithSession([this](R r, P p) { return Purchase(r, p); })));
-  server.Post("/v1/statistics", route(WithSession([this](R r, P p) { return UpdateStatistics(r, p); })));
-  server.Get("/v1/leaderboard", route(WithSession([this](R r, P) { return GetLeaderboard(r); })));
-  server.Put("/v1/admin/title-data", route(WithAdmin([this](R r) { return PutTitleData(r); })));
-  server.Put("/v1/admin/catalog", route(WithAdmin([this](R r) { return PutCatalog(r); })));
-  server.Put("/v1/admin/currencies", route(WithAdmin([this](R r) { return PutCurrencies(r); })));
+  std::vector<std::string> paths;
+  std::map<std::string, std::vector<std::string>> allowed;
+  for (const Route& route : Table()) {
+    Bind(server, route.method, route.path,
+         [this, &route](const httplib::Request& req, httplib::Response& res) { Serve(route, req, res); });
+    auto& methods = allowed[route.path];
+    if (methods.empty()) paths.push_back(route.path);
+    methods.push_back(route.method);
+    // The HTTP library answers HEAD with the GET handler.
+    if (std::string(route.method) == "GET") methods.push_back("HEAD");
+  }
+  // Every other method on a known path is refused with the ones it takes.
+  for (const std::string& path : paths) {
+    const auto& methods = allowed[path];
+    std::string allow;
+    for (const std::string& method : methods) allow += (allow.empty() ? "" : ", ") + method;
+    for (const char* method : kRoutableMethods) {
+      if (std::find(methods.begin(), methods.end(), method) != methods.end()) continue;
+      Bind(server, method, path, [allow](const httplib::Request& req, httplib::Response& res) {
+        res.set_header("Allow", allow);
+        ApiError error{405, "method_not_allowed",
+                       fmt::format("{} takes {}, not {}", req.path, allow, req.method)};
+        WriteJson(res, error.status, error.ToJson());
+      });
+    }
+  }
 }
 
-BackendRoutes::Reply BackendRoutes::Login(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::Health(const httplib::Request&, const std::string&) {
+  return json{{"ok", true}};
+}
+
+BackendRoutes::Reply BackendRoutes::Login(const httplib::Request& request, const std::string&) {
   auto body = LoginRequest::FromJson(ParseBody(request));
   if (body.custom_id.empty() || body.custom_id.size() > kMaxKeyBytes) {
     throw FieldError("custom_id", fmt::format("must have 1 to {} bytes", kMaxKeyBytes));
@@ -203,7 +287,7 @@ BackendRoutes::Reply BackendRoutes::Login(const httplib::Request& request) {
   });
 }
 
-BackendRoutes::Reply BackendRoutes::GetProfile(const std::string& playerId) {
+BackendRoutes::Reply BackendRoutes::GetProfile(const httplib::Request&, const std::string& playerId) {
   return Then(_storage.GetProfile(playerId), [](const Profile& p) { return p.ToJson(); });
 }
 
@@ -232,23 +316,36 @@ BackendRoutes::Reply BackendRoutes::SetUserData(const httplib::Request& request,
   return EmptyReply(_storage.SetUserData(playerId, body.data));
 }
 
-BackendRoutes::Reply BackendRoutes::GetInventory(const std::string& playerId) {
+BackendRoutes::Reply BackendRoutes::GetInventory(const httplib::Request&, const std::string& playerId) {
   return Then(_storage.GetInventory(playerId), [](const BalanceMap& b) { return Inventory{b}.ToJson(); });
+}
+
+BackendRoutes::Reply BackendRoutes::AddCurrency(const httplib::Request& request,
+                                                const std::string& playerId) {
+  return ChangeCurrency(request, playerId, false);
+}
+
+BackendRoutes::Reply BackendRoutes::SubtractCurrency(const httplib::Request& request,
+                                                     const std::string& playerId) {
+  return ChangeCurrency(request, playerId, true);
 }
 
 BackendRoutes::Reply BackendRoutes::ChangeCurrency(const httplib::Request& request,
                                                    const std::string& playerId, bool subtract) {
   auto body = CurrencyAmount::FromJson(ParseBody(request));
   auto balance = _storage.ChangeCurrency(playerId, body.currency, body.amount, subtract);
+  if (!balance.Ok() && balance.Error().failure == StorageFailure::UnknownCurrency) {
+    return ApiError{400, "unknown_currency", "field 'currency': " + balance.Error().message};
+  }
   return Then(balance, [&](int64_t b) { return BalanceReply{body.currency, b}.ToJson(); });
 }
 
-BackendRoutes::Reply BackendRoutes::GetTitleData(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::GetTitleData(const httplib::Request& request, const std::string&) {
   return Then(_storage.GetTitleData(QueryKeys(request)),
               [](const StringMap& data) { return DataMap{data}.ToJson(); });
 }
 
-BackendRoutes::Reply BackendRoutes::GetCatalog(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::GetCatalog(const httplib::Request& request, const std::string&) {
   return Then(_storage.GetCatalog(QueryText(request, "version")),
               [](const std::vector<CatalogItem>& items) { return CatalogReply{items}.ToJson(); });
 }
@@ -270,7 +367,7 @@ BackendRoutes::Reply BackendRoutes::UpdateStatistics(const httplib::Request& req
   return EmptyReply(_storage.AddStatistics(playerId, body.statistics));
 }
 
-BackendRoutes::Reply BackendRoutes::GetLeaderboard(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::GetLeaderboard(const httplib::Request& request, const std::string&) {
   std::string name = QueryText(request, "name");
   int64_t start = QueryInteger(request, "start", 0, 0);
   int64_t max = std::min(QueryInteger(request, "max", 6, 1), kMaxLeaderboardRows);
@@ -278,17 +375,17 @@ BackendRoutes::Reply BackendRoutes::GetLeaderboard(const httplib::Request& reque
               [](const std::vector<LeaderboardEntry>& e) { return LeaderboardReply{e}.ToJson(); });
 }
 
-BackendRoutes::Reply BackendRoutes::PutTitleData(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::PutTitleData(const httplib::Request& request, const std::string&) {
   auto body = DataMap::FromJson(ParseBody(request));
   for (const auto& [key, value] : body.data) CheckKey(key, "data");
   return EmptyReply(_storage.PutTitleData(body.data));
 }
 
-BackendRoutes::Reply BackendRoutes::PutCatalog(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::PutCatalog(const httplib::Request& request, const std::string&) {
   return EmptyReply(_storage.PutCatalog(Catalog::FromJson(ParseBody(request))));
 }
 
-BackendRoutes::Reply BackendRoutes::PutCurrencies(const httplib::Request& request) {
+BackendRoutes::Reply BackendRoutes::PutCurrencies(const httplib::Request& request, const std::string&) {
   return EmptyReply(_storage.PutCurrencies(CurrencyList::FromJson(ParseBody(request))));
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // BackendRoutes: every /v1/ route of the backend: parses and checks the request, authenticates it, calls the
-// storage and writes the JSON reply or the {"error": ...} body.
+// store and writes the JSON reply or the {"error": ...} body. One table lists the routes; a known path asked
+// with another method answers 405 with the methods of that path.
 
 #include "backend/api/ApiError.h"
 #include "backend/storage/Result.h"
+#include "backend/storage/StorageError.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -19,7 +23,7 @@ struct Response;
 
 namespace backend {
 
-class SqliteStorage;
+class IStorage;
 
 struct RouteSettings {
   std::string adminKey;
@@ -27,41 +31,64 @@ struct RouteSettings {
   std::function<int64_t()> clock;
 };
 
+// One served method and path.
+struct Endpoint {
+  std::string method;
+  std::string path;
+};
+
 class BackendRoutes {
  public:
-  BackendRoutes(SqliteStorage& storage, RouteSettings settings);
+  BackendRoutes(IStorage& storage, RouteSettings settings);
 
   void Register(httplib::Server& server);
 
+  // Every method and path of the table, in table order.
+  static std::vector<Endpoint> Endpoints();
+  // The HTTP answer of a store's refusal.
+  static ApiError ToApiError(const StorageError& error);
+
  private:
-  using Reply = Result<nlohmann::json>;
-  using PlayerHandler = std::function<Reply(const httplib::Request&, const std::string& playerId)>;
-  using OpenHandler = std::function<Reply(const httplib::Request&)>;
+  using Reply = Result<nlohmann::json, ApiError>;
+  enum class Access { Open, Player, Admin };
+  // `playerId` is empty on open and admin routes.
+  using Handler = Reply (BackendRoutes::*)(const httplib::Request&, const std::string& playerId);
+  struct Route {
+    const char* method;
+    const char* path;
+    Access access;
+    Handler handler;
+  };
+  static const std::vector<Route>& Table();
 
-  // Wraps a handler: session check, parse errors to 400, reply or error body.
-  void Serve(const httplib::Request& request, httplib::Response& response, const OpenHandler& handler);
-  OpenHandler WithSession(PlayerHandler handler);
-  OpenHandler WithAdmin(OpenHandler handler);
+  // Checks access, turns parse errors into 400 and writes the reply or the error body.
+  void Serve(const Route& route, const httplib::Request& request, httplib::Response& response);
+  // The player of a session route, "" on the others, or the refusal.
+  Result<std::string, ApiError> Authorize(Access access, const httplib::Request& request);
+  std::optional<ApiError> AuthorizeAdmin(const httplib::Request& request) const;
 
-  Reply Login(const httplib::Request& request);
-  Reply GetProfile(const std::string& playerId);
+  Reply Health(const httplib::Request& request, const std::string& playerId);
+  Reply Login(const httplib::Request& request, const std::string& playerId);
+  Reply GetProfile(const httplib::Request& request, const std::string& playerId);
   Reply SetDisplayName(const httplib::Request& request, const std::string& playerId);
   Reply GetUserData(const httplib::Request& request, const std::string& playerId);
   Reply SetUserData(const httplib::Request& request, const std::string& playerId);
-  Reply GetInventory(const std::string& playerId);
+  Reply GetInventory(const httplib::Request& request, const std::string& playerId);
+  Reply AddCurrency(const httplib::Request& request, const std::string& playerId);
+  Reply SubtractCurrency(const httplib::Request& request, const std::string& playerId);
   Reply ChangeCurrency(const httplib::Request& request, const std::string& playerId, bool subtract);
-  Reply GetTitleData(const httplib::Request& request);
-  Reply GetCatalog(const httplib::Request& request);
+  Reply GetTitleData(const httplib::Request& request, const std::string& playerId);
+  Reply GetCatalog(const httplib::Request& request, const std::string& playerId);
   Reply Purchase(const httplib::Request& request, const std::string& playerId);
   Reply UpdateStatistics(const httplib::Request& request, const std::string& playerId);
-  Reply GetLeaderboard(const httplib::Request& request);
-  Reply PutTitleData(const httplib::Request& request);
-  Reply PutCatalog(const httplib::Request& request);
-  Reply PutCurrencies(const httplib::Request& request);
+  Reply GetLeaderboard(const httplib::Request& request, const std::string& playerId);
+  Reply PutTitleData(const httplib::Request& request, const std::string& playerId);
+  Reply PutCatalog(const httplib::Request& request, const std::string& playerId);
+  Reply PutCurrencies(const httplib::Request& request, const std::string& playerId);
 
   int64_t Now() const;
 
-  SqliteStorage& _storage;
+  IStorage& _storage;
   RouteSettings _settings;
 };
 

@@ -53,7 +53,11 @@ bool BackendServer::Start(std::string* error) {
     *error = "session hours must be positive";
     return false;
   }
-  _storage = SqliteStorage::Open(StorageOptions{_options.dbPath, _options.fullSync, 4}, error);
+  if (_options.openStorage) {
+    _storage = _options.openStorage(error);
+  } else {
+    _storage = SqliteStorage::Open(StorageOptions{_options.dbPath, _options.fullSync, 4}, error);
+  }
   if (!_storage) return false;
   if (_storage->WasCreated() && !_options.seedContentDir.empty()) {
     if (!SeedFromContent(*_storage, _options.seedContentDir, _options.versionText, error)) return false;

@@ -1,5 +1,6 @@
 #pragma once
-// BackendServer: the backend's HTTP+JSON service over SqliteStorage, runnable inside any process. Start binds
+// BackendServer: the backend's HTTP+JSON service over a store (SQLite unless told otherwise), runnable inside
+// any process. Start binds
 // and serves on a thread pool; Stop (or the destructor) stops serving and joins every thread.
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class Server;
 
 namespace backend {
 
-class SqliteStorage;
+class IStorage;
 class BackendRoutes;
 
 struct BackendServerOptions {
@@ -30,6 +31,8 @@ struct BackendServerOptions {
   std::string versionText;
   // Unix seconds; tests replace it to reach expiry without waiting.
   std::function<int64_t()> clock;
+  // When set, opens the store instead of the SQLite file at `dbPath` (nullptr and `error` set on failure).
+  std::function<std::unique_ptr<IStorage>(std::string* error)> openStorage;
 };
 
 class BackendServer {
@@ -47,7 +50,7 @@ class BackendServer {
 
  private:
   BackendServerOptions _options;
-  std::unique_ptr<SqliteStorage> _storage;
+  std::unique_ptr<IStorage> _storage;
   std::unique_ptr<httplib::Server> _http;
   std::unique_ptr<BackendRoutes> _routes;
   std::thread _thread;

@@ -1,6 +1,8 @@
 #include "backend/storage/ContentSeed.h"
 
 #include "backend/api/FieldReader.h"
+#include "backend/api/JsonBody.h"
+#include "backend/storage/SqliteStorage.h"
 
 #include <fmt/format.h>
 
@@ -29,9 +31,9 @@ bool ReadJson(const fs::path& path, nlohmann::json* value, std::string* error) {
   std::string text;
   if (!ReadText(path, &text, error)) return false;
   try {
-    *value = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    *error = fmt::format("{} is not valid JSON: {}", path.string(), e.what());
+    *value = ParseJsonBody(text);
+  } catch (const FieldError& e) {
+    *error = fmt::format("{}: {}", path.string(), e.what());
     return false;
   }
   return true;
@@ -71,7 +73,13 @@ bool LoadTitleData(const fs::path& dir, const std::string& versionText, StringMa
       *error = fmt::format("{} is not valid UTF-8 text", (dir / file).string());
       return false;
     }
-    (*data)[ReplaceVersion(it.key(), versionText)] = text;
+    std::string key = ReplaceVersion(it.key(), versionText);
+    if (!IsValidDataKey(key)) {
+      *error = fmt::format("{}: key '{}' must have 1 to {} bytes and no comma", index.string(), key,
+                           kMaxDataKeyBytes);
+      return false;
+    }
+    (*data)[key] = text;
   }
   return true;
 }
@@ -106,13 +114,15 @@ bool LoadSeedContent(const std::string& contentDir, const std::string& versionTe
   return true;
 }
 
-bool SeedFromContent(SqliteStorage& storage, const std::string& contentDir, const std::string& versionText,
+bool SeedFromContent(IStorage& storage, const std::string& contentDir, const std::string& versionText,
                      std::string* error) {
   SeedData seed;
   if (!LoadSeedContent(contentDir, versionText, &seed, error)) return false;
   auto result = storage.ApplySeed(seed);
   if (!result.Ok()) {
-    *error = fmt::format("seeding from {} failed: {}", contentDir, result.Error().message);
+    // Only the catalogue refers to other data (its currencies), so a refusal comes from it.
+    const char* file = result.Error().failure == StorageFailure::UnknownCurrency ? "catalog.json: " : "";
+    *error = fmt::format("seeding from {} failed: {}{}", contentDir, file, result.Error().message);
     return false;
   }
   return true;

@@ -2,7 +2,7 @@
 // ContentSeed: loads the title data, currencies and catalogue of a content folder (title-data.json,
 // currencies.json, catalog.json) and writes them into the backend's storage in one transaction.
 
-#include "backend/storage/SqliteStorage.h"
+#include "backend/storage/IStorage.h"
 
 #include <string>
 
@@ -13,9 +13,9 @@ namespace backend {
 bool LoadSeedContent(const std::string& contentDir, const std::string& versionText, SeedData* seed,
                      std::string* error);
 
-// Loads the content and applies it. Seeding again replaces the same title data keys, currencies and
-// catalogue.
-bool SeedFromContent(SqliteStorage& storage, const std::string& contentDir, const std::string& versionText,
+// Loads the content and applies it to any store; the overload with a path opens that SQLite file. Seeding
+// again replaces the same title data keys, currencies and catalogue.
+bool SeedFromContent(IStorage& storage, const std::string& contentDir, const std::string& versionText,
                      std::string* error);
 bool SeedFromContent(const std::string& dbPath, const std::string& contentDir, const std::string& versionText,
                      std::string* error);

@@ -1,7 +1,5 @@
 #pragma once
-// Result: a value or the ApiError that explains why there is none.
-
-#include "backend/api/ApiError.h"
+// Result: a value, or the error E that explains why there is none.
 
 #include <optional>
 #include <utility>
@@ -10,20 +8,20 @@ namespace backend {
 
 struct Done {};
 
-template <typename T>
+template <typename T, typename E>
 class Result {
  public:
   Result(T value) : _value(std::move(value)) {}
-  Result(ApiError error) : _error(std::move(error)) {}
+  Result(E error) : _error(std::move(error)) {}
 
   bool Ok() const { return _value.has_value(); }
   const T& Value() const { return *_value; }
   T& Value() { return *_value; }
-  const ApiError& Error() const { return _error; }
+  const E& Error() const { return _error; }
 
  private:
   std::optional<T> _value;
-  ApiError _error;
+  E _error;
 };
 
 }  // namespace backend

@@ -8,8 +8,6 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
-#include <set>
-
 namespace backend {
 namespace {
 
@@ -27,8 +25,8 @@ std::string NewPlayerId() {
   return id;
 }
 
-ApiError Refused(int status, const char* code, std::string message) {
-  return ApiError{status, code, message};
+StorageError Refused(StorageFailure failure, std::string message) {
+  return StorageError{failure, std::move(message)};
 }
 
 std::vector<CurrencyAmount> AmountsFromText(const std::string& text) {
@@ -145,35 +143,37 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
 SqliteStorage::~SqliteStorage() = default;
 
 template <typename T, typename F>
-Result<T> SqliteStorage::Write(const char* what, F&& body) {
-  std::optional<Result<T>> result;
+StorageResult<T> SqliteStorage::Write(const char* what, F&& body) {
+  std::optional<StorageResult<T>> result;
   std::function<void(SqliteConnection&)> job = [&](SqliteConnection& db) {
     try {
       result.emplace(body(db));
     } catch (const std::exception& e) {
       engine::log::Error("SqliteStorage: {} failed: {}", what, e.what());
-      result.emplace(InternalError(fmt::format("{} failed in storage", what)));
+      result.emplace(Refused(StorageFailure::Failed, fmt::format("{} failed in storage", what)));
     }
   };
-  if (!_writes->Submit(job) || !result) return InternalError(fmt::format("{} could not be saved", what));
+  if (!_writes->Submit(job) || !result) {
+    return Refused(StorageFailure::Failed, fmt::format("{} could not be saved", what));
+  }
   return std::move(*result);
 }
 
 template <typename T, typename F>
-Result<T> SqliteStorage::Read(const char* what, F&& body) {
+StorageResult<T> SqliteStorage::Read(const char* what, F&& body) {
   ReaderLease lease(*this);
   try {
     return body(lease.Connection());
   } catch (const std::exception& e) {
     engine::log::Error("SqliteStorage: {} failed: {}", what, e.what());
-    return InternalError(fmt::format("{} failed in storage", what));
+    return Refused(StorageFailure::Failed, fmt::format("{} failed in storage", what));
   }
 }
 
-Result<LoginOutcome> SqliteStorage::LoginCustom(const std::string& customId, bool create,
-                                                const std::string& ticketHash, int64_t now,
-                                                int64_t expiresAt) {
-  return Write<LoginOutcome>("login", [&](SqliteConnection& db) -> Result<LoginOutcome> {
+StorageResult<LoginOutcome> SqliteStorage::LoginCustom(const std::string& customId, bool create,
+                                                       const std::string& ticketHash, int64_t now,
+                                                       int64_t expiresAt) {
+  return Write<LoginOutcome>("login", [&](SqliteConnection& db) -> StorageResult<LoginOutcome> {
     Transaction txn(db);
     LoginOutcome outcome;
     auto find = db.Prepare("SELECT player_id FROM players WHERE custom_id = ?");
@@ -181,7 +181,8 @@ Result<LoginOutcome> SqliteStorage::LoginCustom(const std::string& customId, boo
     if (find.Step()) {
       outcome.player_id = find.Text(0);
     } else if (!create) {
-      return Refused(404, "account_not_found", "no account has this custom id; log in with create_account");
+      return Refused(StorageFailure::AccountNotFound,
+                     "no account has this custom id; log in with create_account");
     } else {
       outcome.newly_created = true;
       for (int attempt = 0; outcome.player_id.empty(); ++attempt) {
@@ -212,34 +213,35 @@ Result<LoginOutcome> SqliteStorage::LoginCustom(const std::string& customId, boo
   });
 }
 
-Result<std::string> SqliteStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
-  return Read<std::string>("session check", [&](SqliteConnection& db) -> Result<std::string> {
+StorageResult<std::string> SqliteStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
+  return Read<std::string>("session check", [&](SqliteConnection& db) -> StorageResult<std::string> {
     auto q = db.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?");
     q.BindBlob(1, ticketHash.data(), ticketHash.size());
-    if (!q.Step()) return Refused(401, "invalid_session", "the session ticket is not known; log in again");
+    if (!q.Step())
+      return Refused(StorageFailure::SessionUnknown, "the session ticket is not known; log in again");
     if (q.Int(1) <= now)
-      return Refused(401, "session_expired", "the session ticket has expired; log in again");
+      return Refused(StorageFailure::SessionExpired, "the session ticket has expired; log in again");
     return q.Text(0);
   });
 }
 
-Result<Profile> SqliteStorage::GetProfile(const std::string& playerId) {
-  return Read<Profile>("profile read", [&](SqliteConnection& db) -> Result<Profile> {
+StorageResult<Profile> SqliteStorage::GetProfile(const std::string& playerId) {
+  return Read<Profile>("profile read", [&](SqliteConnection& db) -> StorageResult<Profile> {
     auto q = db.Prepare("SELECT COALESCE(display_name, '') FROM players WHERE player_id = ?");
     q.Bind(1, playerId);
-    if (!q.Step()) return Refused(404, "account_not_found", "the account no longer exists");
+    if (!q.Step()) return Refused(StorageFailure::AccountNotFound, "the account no longer exists");
     return Profile{playerId, q.Text(0)};
   });
 }
 
-Result<Done> SqliteStorage::SetDisplayName(const std::string& playerId, const std::string& name,
-                                           const std::string& nameKey) {
-  return Write<Done>("display name update", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::SetDisplayName(const std::string& playerId, const std::string& name,
+                                                  const std::string& nameKey) {
+  return Write<Done>("display name update", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
     auto taken = db.Prepare("SELECT 1 FROM players WHERE name_key = ? AND player_id <> ?");
     taken.Bind(1, nameKey).Bind(2, playerId);
     if (taken.Step())
-      return Refused(409, "display_name_taken", "another player already uses this display name");
+      return Refused(StorageFailure::NameTaken, "another player already uses this display name");
     db.Prepare("UPDATE players SET display_name = ?, name_key = ? WHERE player_id = ?")
         .Bind(1, name)
         .Bind(2, nameKey)
@@ -250,9 +252,9 @@ Result<Done> SqliteStorage::SetDisplayName(const std::string& playerId, const st
   });
 }
 
-Result<StringMap> SqliteStorage::GetUserData(const std::string& playerId,
-                                             const std::vector<std::string>& keys) {
-  return Read<StringMap>("user data read", [&](SqliteConnection& db) -> Result<StringMap> {
+StorageResult<StringMap> SqliteStorage::GetUserData(const std::string& playerId,
+                                                    const std::vector<std::string>& keys) {
+  return Read<StringMap>("user data read", [&](SqliteConnection& db) -> StorageResult<StringMap> {
     StringMap data;
     for (const auto& key : keys) {
       auto q = db.Prepare("SELECT value FROM user_data WHERE player_id = ? AND key = ?");
@@ -263,8 +265,8 @@ Result<StringMap> SqliteStorage::GetUserData(const std::string& playerId,
   });
 }
 
-Result<Done> SqliteStorage::SetUserData(const std::string& playerId, const StringMap& data) {
-  return Write<Done>("user data write", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::SetUserData(const std::string& playerId, const StringMap& data) {
+  return Write<Done>("user data write", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
     for (const auto& [key, value] : data) {
       db.Prepare(
@@ -280,28 +282,28 @@ Result<Done> SqliteStorage::SetUserData(const std::string& playerId, const Strin
   });
 }
 
-Result<BalanceMap> SqliteStorage::GetInventory(const std::string& playerId) {
-  return Read<BalanceMap>("inventory read", [&](SqliteConnection& db) -> Result<BalanceMap> {
+StorageResult<BalanceMap> SqliteStorage::GetInventory(const std::string& playerId) {
+  return Read<BalanceMap>("inventory read", [&](SqliteConnection& db) -> StorageResult<BalanceMap> {
     return InventoryOf(db, playerId);
   });
 }
 
-Result<int64_t> SqliteStorage::ChangeCurrency(const std::string& playerId, const std::string& currency,
-                                              int64_t amount, bool subtract) {
-  return Write<int64_t>("currency change", [&](SqliteConnection& db) -> Result<int64_t> {
+StorageResult<int64_t> SqliteStorage::ChangeCurrency(const std::string& playerId, const std::string& currency,
+                                                     int64_t amount, bool subtract) {
+  return Write<int64_t>("currency change", [&](SqliteConnection& db) -> StorageResult<int64_t> {
     Transaction txn(db);
     if (!CurrencyInitial(db, currency)) {
-      return Refused(400, "unknown_currency",
-                     fmt::format("field 'currency': '{}' is not a defined currency", currency));
+      return Refused(StorageFailure::UnknownCurrency,
+                     fmt::format("'{}' is not a defined currency", currency));
     }
     int64_t balance = LockedBalance(db, playerId, currency);
     int64_t next = subtract ? balance - amount : balance + amount;
     if (next < 0) {
-      return Refused(409, "insufficient_funds",
+      return Refused(StorageFailure::InsufficientFunds,
                      fmt::format("balance of {} is {}, cannot subtract {}", currency, balance, amount));
     }
     if (next > kMaxAmount) {
-      return Refused(409, "balance_limit",
+      return Refused(StorageFailure::BalanceLimit,
                      fmt::format("balance of {} cannot exceed {}", currency, kMaxAmount));
     }
     StoreBalance(db, playerId, currency, next);
@@ -310,15 +312,15 @@ Result<int64_t> SqliteStorage::ChangeCurrency(const std::string& playerId, const
   });
 }
 
-Result<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId, const PurchaseRequest& request) {
-  return Write<PurchaseReply>("purchase", [&](SqliteConnection& db) -> Result<PurchaseReply> {
+StorageResult<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId,
+                                                     const PurchaseRequest& request) {
+  return Write<PurchaseReply>("purchase", [&](SqliteConnection& db) -> StorageResult<PurchaseReply> {
     Transaction txn(db);
     auto item = db.Prepare("SELECT prices, bundle FROM catalog_items WHERE version = ? AND item_id = ?");
     item.Bind(1, request.catalog_version).Bind(2, request.item_id);
     if (!item.Step()) {
-      return Refused(
-          404, "item_not_found",
-          fmt::format("catalogue '{}' has no item '{}'", request.catalog_version, request.item_id));
+      return Refused(StorageFailure::ItemNotFound, fmt::format("catalogue '{}' has no item '{}'",
+                                                               request.catalog_version, request.item_id));
     }
     auto prices = AmountsFromText(item.Text(0));
     auto bundle = AmountsFromText(item.Text(1));
@@ -328,20 +330,20 @@ Result<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId, const
     }
     if (!price || price->amount != request.price) {
       return Refused(
-          409, "price_mismatch",
+          StorageFailure::PriceMismatch,
           fmt::format("item '{}' does not cost {} {}", request.item_id, request.price, request.currency));
     }
     int64_t balance = LockedBalance(db, playerId, request.currency);
     if (balance < request.price) {
       return Refused(
-          409, "insufficient_funds",
+          StorageFailure::InsufficientFunds,
           fmt::format("balance of {} is {}, the item costs {}", request.currency, balance, request.price));
     }
     StoreBalance(db, playerId, request.currency, balance - request.price);
     for (const auto& grant : bundle) {
       int64_t next = LockedBalance(db, playerId, grant.currency) + grant.amount;
       if (next > kMaxAmount) {
-        return Refused(409, "balance_limit",
+        return Refused(StorageFailure::BalanceLimit,
                        fmt::format("balance of {} cannot exceed {}", grant.currency, kMaxAmount));
       }
       StoreBalance(db, playerId, grant.currency, next);
@@ -352,8 +354,8 @@ Result<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId, const
   });
 }
 
-Result<StringMap> SqliteStorage::GetTitleData(const std::vector<std::string>& keys) {
-  return Read<StringMap>("title data read", [&](SqliteConnection& db) -> Result<StringMap> {
+StorageResult<StringMap> SqliteStorage::GetTitleData(const std::vector<std::string>& keys) {
+  return Read<StringMap>("title data read", [&](SqliteConnection& db) -> StorageResult<StringMap> {
     StringMap data;
     for (const auto& key : keys) {
       auto q = db.Prepare("SELECT value FROM title_data WHERE key = ?");
@@ -364,13 +366,14 @@ Result<StringMap> SqliteStorage::GetTitleData(const std::vector<std::string>& ke
   });
 }
 
-Result<std::vector<CatalogItem>> SqliteStorage::GetCatalog(const std::string& version) {
+StorageResult<std::vector<CatalogItem>> SqliteStorage::GetCatalog(const std::string& version) {
   return Read<std::vector<CatalogItem>>(
-      "catalogue read", [&](SqliteConnection& db) -> Result<std::vector<CatalogItem>> {
+      "catalogue read", [&](SqliteConnection& db) -> StorageResult<std::vector<CatalogItem>> {
         auto known = db.Prepare("SELECT 1 FROM catalogs WHERE version = ?");
         known.Bind(1, version);
         if (!known.Step())
-          return Refused(404, "catalog_not_found", fmt::format("no catalogue has version '{}'", version));
+          return Refused(StorageFailure::CatalogNotFound,
+                         fmt::format("no catalogue has version '{}'", version));
         auto q = db.Prepare(
             "SELECT item_id, display_name, prices, bundle, custom_data, consumable FROM catalog_items "
             "WHERE version = ? ORDER BY position");
@@ -390,9 +393,9 @@ Result<std::vector<CatalogItem>> SqliteStorage::GetCatalog(const std::string& ve
       });
 }
 
-Result<Done> SqliteStorage::AddStatistics(const std::string& playerId,
-                                          const std::vector<StatisticValue>& values) {
-  return Write<Done>("statistics update", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::AddStatistics(const std::string& playerId,
+                                                 const std::vector<StatisticValue>& values) {
+  return Write<Done>("statistics update", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
     int64_t sequence = _statisticSequence;
     for (const auto& stat : values) {
@@ -413,10 +416,10 @@ Result<Done> SqliteStorage::AddStatistics(const std::string& playerId,
   });
 }
 
-Result<std::vector<LeaderboardEntry>> SqliteStorage::GetLeaderboard(const std::string& name, int64_t start,
-                                                                    int64_t max) {
+StorageResult<std::vector<LeaderboardEntry>> SqliteStorage::GetLeaderboard(const std::string& name,
+                                                                           int64_t start, int64_t max) {
   return Read<std::vector<LeaderboardEntry>>(
-      "leaderboard read", [&](SqliteConnection& db) -> Result<std::vector<LeaderboardEntry>> {
+      "leaderboard read", [&](SqliteConnection& db) -> StorageResult<std::vector<LeaderboardEntry>> {
         auto q = db.Prepare(
             "SELECT s.player_id, COALESCE(p.display_name, ''), s.value FROM statistics s "
             "JOIN players p ON p.player_id = s.player_id WHERE s.name = ? "
@@ -430,9 +433,8 @@ Result<std::vector<LeaderboardEntry>> SqliteStorage::GetLeaderboard(const std::s
       });
 }
 
-std::optional<ApiError> SqliteStorage::PutTitleDataIn(SqliteConnection& db, const StringMap& data) {
+void SqliteStorage::PutTitleDataIn(SqliteConnection& db, const StringMap& data) {
   for (const auto& [key, value] : data) {
-    if (key.empty() || key.size() > 256) return BadRequest("field 'data': keys must have 1 to 256 bytes");
     db.Prepare(
           "INSERT INTO title_data (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
           "excluded.value")
@@ -440,18 +442,10 @@ std::optional<ApiError> SqliteStorage::PutTitleDataIn(SqliteConnection& db, cons
         .Bind(2, value)
         .Run();
   }
-  return std::nullopt;
 }
 
-std::optional<ApiError> SqliteStorage::PutCurrenciesIn(SqliteConnection& db, const CurrencyList& currencies) {
-  std::set<std::string> seen;
-  for (size_t i = 0; i < currencies.currencies.size(); ++i) {
-    const auto& c = currencies.currencies[i];
-    if (!IsValidCurrencyCode(c.code)) {
-      return BadRequest(fmt::format("field '[{}].code' must be 1 to 16 of A-Z, 0-9 and _", i));
-    }
-    if (!seen.insert(c.code).second)
-      return BadRequest(fmt::format("field '[{}].code' repeats '{}'", i, c.code));
+void SqliteStorage::PutCurrenciesIn(SqliteConnection& db, const CurrencyList& currencies) {
+  for (const auto& c : currencies.currencies) {
     db.Prepare(
           "INSERT INTO currencies (code, initial) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET initial = "
           "excluded.initial")
@@ -459,37 +453,16 @@ std::optional<ApiError> SqliteStorage::PutCurrenciesIn(SqliteConnection& db, con
         .Bind(2, c.initial)
         .Run();
   }
-  return std::nullopt;
 }
 
-std::optional<ApiError> SqliteStorage::PutCatalogIn(SqliteConnection& db, const Catalog& catalog) {
-  if (catalog.version.empty() || catalog.version.size() > 64) {
-    return BadRequest("field 'version' must have 1 to 64 bytes");
-  }
-  std::set<std::string> ids;
-  for (size_t i = 0; i < catalog.items.size(); ++i) {
-    const auto& item = catalog.items[i];
-    std::string path = fmt::format("items[{}]", i);
-    if (item.item_id.empty() || item.item_id.size() > 128) {
-      return BadRequest(fmt::format("field '{}.item_id' must have 1 to 128 bytes", path));
-    }
-    if (!ids.insert(item.item_id).second) {
-      return BadRequest(fmt::format("field '{}.item_id' repeats '{}'", path, item.item_id));
-    }
-    // The game takes the first price and the first bundled currency of every item.
-    if (item.prices.empty())
-      return BadRequest(fmt::format("field '{}.prices' needs at least one price", path));
-    if (item.bundle.empty())
-      return BadRequest(fmt::format("field '{}.bundle' needs at least one currency", path));
+std::optional<StorageError> SqliteStorage::PutCatalogIn(SqliteConnection& db, const Catalog& catalog) {
+  for (const auto& item : catalog.items) {
     for (const auto* list : {&item.prices, &item.bundle}) {
-      std::set<std::string> codes;
       for (const auto& amount : *list) {
         if (!CurrencyInitial(db, amount.currency)) {
-          return ApiError{400, "unknown_currency",
-                          fmt::format("field '{}': '{}' is not a defined currency", path, amount.currency)};
-        }
-        if (!codes.insert(amount.currency).second) {
-          return BadRequest(fmt::format("field '{}' names currency '{}' twice", path, amount.currency));
+          return Refused(
+              StorageFailure::UnknownCurrency,
+              fmt::format("item '{}': '{}' is not a defined currency", item.item_id, amount.currency));
         }
       }
     }
@@ -517,17 +490,17 @@ std::optional<ApiError> SqliteStorage::PutCatalogIn(SqliteConnection& db, const 
   return std::nullopt;
 }
 
-Result<Done> SqliteStorage::PutTitleData(const StringMap& data) {
-  return Write<Done>("title data upload", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::PutTitleData(const StringMap& data) {
+  return Write<Done>("title data upload", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
-    if (auto error = PutTitleDataIn(db, data)) return *error;
+    PutTitleDataIn(db, data);
     txn.Commit();
     return Done{};
   });
 }
 
-Result<Done> SqliteStorage::PutCatalog(const Catalog& catalog) {
-  return Write<Done>("catalogue upload", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::PutCatalog(const Catalog& catalog) {
+  return Write<Done>("catalogue upload", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
     if (auto error = PutCatalogIn(db, catalog)) return *error;
     txn.Commit();
@@ -535,27 +508,22 @@ Result<Done> SqliteStorage::PutCatalog(const Catalog& catalog) {
   });
 }
 
-Result<Done> SqliteStorage::PutCurrencies(const CurrencyList& currencies) {
-  return Write<Done>("currency upload", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::PutCurrencies(const CurrencyList& currencies) {
+  return Write<Done>("currency upload", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
-    if (auto error = PutCurrenciesIn(db, currencies)) return *error;
+    PutCurrenciesIn(db, currencies);
     txn.Commit();
     return Done{};
   });
 }
 
-Result<Done> SqliteStorage::ApplySeed(const SeedData& seed) {
-  return Write<Done>("seed", [&](SqliteConnection& db) -> Result<Done> {
+StorageResult<Done> SqliteStorage::ApplySeed(const SeedData& seed) {
+  return Write<Done>("seed", [&](SqliteConnection& db) -> StorageResult<Done> {
     Transaction txn(db);
-    // Errors name the seed file they come from.
-    auto from = [](const char* file, ApiError error) {
-      error.message = fmt::format("{}: {}", file, error.message);
-      return error;
-    };
-    if (auto error = PutCurrenciesIn(db, seed.currencies)) return from("currencies.json", *error);
-    if (auto error = PutTitleDataIn(db, seed.titleData)) return from("title-data.json", *error);
+    PutCurrenciesIn(db, seed.currencies);
+    PutTitleDataIn(db, seed.titleData);
     if (seed.catalog) {
-      if (auto error = PutCatalogIn(db, *seed.catalog)) return from("catalog.json", *error);
+      if (auto error = PutCatalogIn(db, *seed.catalog)) return *error;
     }
     txn.Commit();
     return Done{};

@@ -1,10 +1,9 @@
 #pragma once
-// SqliteStorage: every account, balance, record, catalogue and leaderboard of the backend in one SQLite file.
-// Reads run on a small pool of reader connections; every write goes through the one writer connection, so
-// writes are applied one at a time in the order they reach it.
+// SqliteStorage: the IStorage of one SQLite file in WAL mode. Reads run on a small pool of reader
+// connections; every write goes through the one writer connection, so writes are applied one at a time in the
+// order they reach it.
 
-#include "backend/api/Messages.h"
-#include "backend/storage/Result.h"
+#include "backend/storage/IStorage.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -26,69 +25,57 @@ struct StorageOptions {
   int readers = 4;
 };
 
-struct LoginOutcome {
-  std::string player_id;
-  bool newly_created = false;
-};
-
-// Everything a seed loads, applied in one transaction.
-struct SeedData {
-  StringMap titleData;
-  CurrencyList currencies;
-  std::optional<Catalog> catalog;
-};
-
-class SqliteStorage {
+class SqliteStorage final : public IStorage {
  public:
   // Opens (creating and migrating when needed) the database; nullptr and `error` set on failure.
   static std::unique_ptr<SqliteStorage> Open(const StorageOptions& options, std::string* error);
-  ~SqliteStorage();
+  ~SqliteStorage() override;
 
-  // True when this Open created the schema in an empty database.
-  bool WasCreated() const { return _created; }
+  bool WasCreated() const override { return _created; }
 
-  Result<LoginOutcome> LoginCustom(const std::string& customId, bool create, const std::string& ticketHash,
-                                   int64_t now, int64_t expiresAt);
-  // The player a ticket belongs to, or 401.
-  Result<std::string> SessionPlayer(const std::string& ticketHash, int64_t now);
+  StorageResult<LoginOutcome> LoginCustom(const std::string& customId, bool create,
+                                          const std::string& ticketHash, int64_t now,
+                                          int64_t expiresAt) override;
+  StorageResult<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) override;
 
-  Result<Profile> GetProfile(const std::string& playerId);
-  // `name` is already trimmed and checked; `nameKey` is its case-folded form used for uniqueness.
-  Result<Done> SetDisplayName(const std::string& playerId, const std::string& name,
-                              const std::string& nameKey);
+  StorageResult<Profile> GetProfile(const std::string& playerId) override;
+  StorageResult<Done> SetDisplayName(const std::string& playerId, const std::string& name,
+                                     const std::string& nameKey) override;
 
-  Result<StringMap> GetUserData(const std::string& playerId, const std::vector<std::string>& keys);
-  Result<Done> SetUserData(const std::string& playerId, const StringMap& data);
+  StorageResult<StringMap> GetUserData(const std::string& playerId,
+                                       const std::vector<std::string>& keys) override;
+  StorageResult<Done> SetUserData(const std::string& playerId, const StringMap& data) override;
 
-  Result<BalanceMap> GetInventory(const std::string& playerId);
-  // Adds (or subtracts) `amount` >= 0; returns the new balance.
-  Result<int64_t> ChangeCurrency(const std::string& playerId, const std::string& currency, int64_t amount,
-                                 bool subtract);
-  Result<PurchaseReply> Purchase(const std::string& playerId, const PurchaseRequest& request);
+  StorageResult<BalanceMap> GetInventory(const std::string& playerId) override;
+  StorageResult<int64_t> ChangeCurrency(const std::string& playerId, const std::string& currency,
+                                        int64_t amount, bool subtract) override;
+  StorageResult<PurchaseReply> Purchase(const std::string& playerId, const PurchaseRequest& request) override;
 
-  Result<StringMap> GetTitleData(const std::vector<std::string>& keys);
-  Result<std::vector<CatalogItem>> GetCatalog(const std::string& version);
+  StorageResult<StringMap> GetTitleData(const std::vector<std::string>& keys) override;
+  StorageResult<std::vector<CatalogItem>> GetCatalog(const std::string& version) override;
 
-  Result<Done> AddStatistics(const std::string& playerId, const std::vector<StatisticValue>& values);
-  Result<std::vector<LeaderboardEntry>> GetLeaderboard(const std::string& name, int64_t start, int64_t max);
+  StorageResult<Done> AddStatistics(const std::string& playerId,
+                                    const std::vector<StatisticValue>& values) override;
+  StorageResult<std::vector<LeaderboardEntry>> GetLeaderboard(const std::string& name, int64_t start,
+                                                              int64_t max) override;
 
-  Result<Done> PutTitleData(const StringMap& data);
-  Result<Done> PutCatalog(const Catalog& catalog);
-  Result<Done> PutCurrencies(const CurrencyList& currencies);
-  Result<Done> ApplySeed(const SeedData& seed);
+  StorageResult<Done> PutTitleData(const StringMap& data) override;
+  StorageResult<Done> PutCatalog(const Catalog& catalog) override;
+  StorageResult<Done> PutCurrencies(const CurrencyList& currencies) override;
+  StorageResult<Done> ApplySeed(const SeedData& seed) override;
 
  private:
   class ReaderLease;
   SqliteStorage() = default;
 
   template <typename T, typename F>
-  Result<T> Write(const char* what, F&& body);
+  StorageResult<T> Write(const char* what, F&& body);
   template <typename T, typename F>
-  Result<T> Read(const char* what, F&& body);
+  StorageResult<T> Read(const char* what, F&& body);
 
-  std::optional<ApiError> PutCatalogIn(SqliteConnection& db, const Catalog& catalog);
-  std::optional<ApiError> PutCurrenciesIn(SqliteConnection& db, const CurrencyList& currencies);
-  std::optional<ApiError> PutTitleDataIn(SqliteConnection& db, const StringMap& data);
+  std::optional<StorageError> PutCatalogIn(SqliteConnection& db, const Catalog& catalog);
+  void PutCurrenciesIn(SqliteConnection& db, const CurrencyList& currencies);
+  void PutTitleDataIn(SqliteConnection& db, const StringMap& data);
 
   bool _created = false;
   int64_t _statisticSequence = 0;  // touched only by the writer thread; orders equal leaderboard values

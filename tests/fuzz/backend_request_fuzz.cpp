@@ -1,7 +1,9 @@
-// Fuzz target for the backend's request parsing: every body shape, the display-name rules, and the UTF-8 check
-// (compared against the JSON library's own validation). Parsing may refuse input, never crash or accept junk.
+// Fuzz target for the backend's request parsing: the body parser, every body shape, the display-name rules,
+// and the UTF-8 check (compared against the JSON library's own validation). Parsing may refuse input, never
+// crash or accept junk.
 
 #include "backend/api/FieldReader.h"
+#include "backend/api/JsonBody.h"
 #include "backend/api/Messages.h"
 #include "backend/server/DisplayNameRules.h"
 
@@ -43,6 +45,16 @@ void CheckDisplayName(const std::string& text) {
   if (!backend::IsValidUtf8(*name)) std::abort();
 }
 
+// The body parser refuses exactly what the JSON library refuses, with a FieldError, and reads the rest alike.
+void CheckBodyParser(const std::string& text, const nlohmann::json& body) {
+  try {
+    nlohmann::json ours = backend::ParseJsonBody(text);
+    if (body.is_discarded() || ours != body) std::abort();
+  } catch (const backend::FieldError&) {
+    if (!body.is_discarded()) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
@@ -51,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   CheckUtf8(text);
   CheckDisplayName(text);
   nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
+  CheckBodyParser(text, body);
   if (body.is_discarded()) return 0;
+  // clang-format off
   switch (data[0] % 10) {
     case 0: Parse<backend::LoginRequest>(body); break;
     case 1: Parse<backend::DisplayNameRequest>(body); break;
@@ -64,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     case 8: Parse<backend::PurchaseReply>(body); break;
     default: Parse<backend::LoginReply>(body); break;
   }
+  // clang-format on
   return 0;
 }

@@ -14,6 +14,7 @@ source "$root/tests/fuzz/find_fuzz_clang.sh"
 binary="$work/backend_request_fuzz"
 "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root" \
   "$root/tests/fuzz/backend_request_fuzz.cpp" "$root/backend/api/Messages.cpp" "$root/backend/api/FieldReader.cpp" \
+  "$root/backend/api/JsonBody.cpp" \
   "$root/backend/api/ApiError.cpp" "$root/backend/server/DisplayNameRules.cpp" \
   $(pkg-config --cflags --libs fmt 2>/dev/null || echo -lfmt) -o "$binary"
 

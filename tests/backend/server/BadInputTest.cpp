@@ -19,6 +19,7 @@ struct Case {
   Auth auth;
   int status;
   const char* code = nullptr;  // checked when set
+  const char* says = nullptr;  // a part of the error message, checked when set
 };
 
 std::string Huge(size_t bytes) {
@@ -81,6 +82,7 @@ class BackendBadInputTest : public ::testing::Test {
 
 TEST_F(BackendBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string pastDouble = "1" + std::string(400, '0');
   const Case cases[] = {
       {"not json", "POST", "/v1/login/custom", "custom_id=x", Auth::None, 400, "invalid_request"},
       {"truncated json", "POST", "/v1/login/custom", "{\"custom_id\": \"x", Auth::None, 400},
@@ -166,6 +168,46 @@ TEST_F(BackendBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
          {"item_id": "a", "display_name": "A", "prices": [{"currency": "C0", "amount": 1}],
           "bundle": [{"currency": "C1", "amount": 1}], "custom_data": null, "consumable": true}]})",
        Auth::Admin, 400},
+      {"amount past the double range", "POST", "/v1/currency/add", R"({"currency": "C0", "amount": 1e309})",
+       Auth::Own, 400, "invalid_request", "'amount'"},
+      {"negative amount past the double range", "POST", "/v1/currency/subtract",
+       R"({"currency": "C0", "amount": -1e309})", Auth::Own, 400, "invalid_request", "'amount'"},
+      {"integer past the double range", "POST", "/v1/currency/add",
+       R"({"currency": "C0", "amount": )" + pastDouble + "}", Auth::Own, 400, "invalid_request", "'amount'"},
+      {"price past the double range", "POST", "/v1/purchase",
+       R"({"catalog_version": "1", "item_id": "gold_pack_0", "currency": "C0", "price": 1e309})", Auth::Own,
+       400, "invalid_request", "'price'"},
+      {"statistic past the double range", "POST", "/v1/statistics",
+       R"({"statistics": [{"name": "kills", "value": 1}, {"name": "wins", "value": 1e999}]})", Auth::Own, 400,
+       "invalid_request", "'statistics[1].value'"},
+      {"custom id past the double range", "POST", "/v1/login/custom", R"({"custom_id": 1e309})", Auth::None,
+       400, "invalid_request", "'custom_id'"},
+      {"user data value past the double range", "PUT", "/v1/user-data", R"({"data": {"k": 2e400}})",
+       Auth::Own, 400, "invalid_request", "'data.k'"},
+      {"admin initial past the double range", "PUT", "/v1/admin/currencies",
+       R"([{"code": "C0", "initial": 1}, {"code": "C1", "initial": 1e309}])", Auth::Admin, 400,
+       "invalid_request", "'[1].initial'"},
+      {"admin catalogue amount past the double range", "PUT", "/v1/admin/catalog",
+       R"({"version": "1", "items": [
+         {"item_id": "a", "display_name": "A", "prices": [{"currency": "C0", "amount": 1e309}],
+          "bundle": [{"currency": "C1", "amount": 1}], "custom_data": null, "consumable": true}]})",
+       Auth::Admin, 400, "invalid_request", "'items[0].prices[0].amount'"},
+      {"leaderboard max past the double range", "GET", "/v1/leaderboard?name=kills&max=1e309", "", Auth::Own,
+       400, "invalid_request", "'max'"},
+      {"leaderboard start past any integer", "GET", "/v1/leaderboard?name=kills&start=" + pastDouble, "",
+       Auth::Own, 400, "invalid_request", "'start'"},
+      {"profile posted", "POST", "/v1/profile", "{}", Auth::Own, 405, "method_not_allowed"},
+      {"purchase put", "PUT", "/v1/purchase",
+       R"({"catalog_version": "1", "item_id": "gold_pack_0", "currency": "C0", "price": 100})", Auth::Own,
+       405, "method_not_allowed"},
+      {"display name patched", "PATCH", "/v1/profile/display-name", R"({"display_name": "Thief"})", Auth::Own,
+       405, "method_not_allowed"},
+      {"health posted", "POST", "/healthz", "", Auth::None, 405, "method_not_allowed"},
+      {"user data deleted", "DELETE", "/v1/user-data?keys=base_player_gamestate", "", Auth::Own, 405,
+       "method_not_allowed"},
+      {"currency add read", "GET", "/v1/currency/add", "", Auth::Own, 405, "method_not_allowed"},
+      {"admin catalogue posted", "POST", "/v1/admin/catalog", R"({"version": "1", "items": []})", Auth::Admin,
+       405, "method_not_allowed"},
       {"unknown route", "POST", "/v1/currency/steal", R"({"currency": "C0", "amount": 1})", Auth::Own, 404,
        "not_found"},
   };
@@ -177,6 +219,12 @@ TEST_F(BackendBadInputTest, EveryBadRequestIsRefusedAndChangesNothing) {
         << c.name << ": " << reply.raw.substr(0, 300);
     if (c.code) {
       EXPECT_EQ(reply.Code(), c.code) << c.name;
+    }
+    if (c.says) {
+      EXPECT_NE(reply.raw.find(c.says), std::string::npos) << c.name << ": " << reply.raw.substr(0, 300);
+    }
+    if (c.status == 405) {
+      EXPECT_FALSE(reply.allow.empty()) << c.name;
     }
     EXPECT_EQ(Snapshot(), before) << c.name;
   }

@@ -1,12 +1,16 @@
 // Every route of the service on a real server and database: main paths and the refusals a client can meet.
 
+#include "backend/server/BackendRoutes.h"
 #include "tests/backend/support/TestService.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 
 namespace backend::test {
 namespace {
@@ -36,7 +40,38 @@ TEST_F(BackendRoutesTest, HealthAndUnknownRoutes) {
   HttpReply missing = service.Call("GET", "/v1/nothing-here");
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.Code(), "not_found");
-  EXPECT_EQ(service.Call("DELETE", "/v1/profile", "", Bearer(ticket)).status, 404);
+  HttpReply wrong = service.Call("DELETE", "/v1/profile", "", Bearer(ticket));
+  EXPECT_EQ(wrong.status, 405);
+  EXPECT_EQ(wrong.allow, "GET, HEAD");
+}
+
+// Every path of the route table refuses the methods it does not take with 405 and exactly the ones it does
+// take in Allow, and never refuses those with 405.
+TEST_F(BackendRoutesTest, EveryPathNamesItsMethodsWhenAskedWithAnother) {
+  std::map<std::string, std::set<std::string>> allowed;
+  for (const Endpoint& e : BackendRoutes::Endpoints()) {
+    allowed[e.path].insert(e.method);
+    if (e.method == "GET") allowed[e.path].insert("HEAD");
+  }
+  ASSERT_GE(allowed.size(), 15u);
+  const std::vector<std::string> methods = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
+  for (const auto& [path, takes] : allowed) {
+    for (const std::string& method : methods) {
+      HttpReply reply = service.Call(method, path, "{}", Bearer(ticket));
+      if (takes.count(method)) {
+        EXPECT_NE(reply.status, 405) << method << " " << path;
+        continue;
+      }
+      EXPECT_EQ(reply.status, 405) << method << " " << path << ": " << reply.raw;
+      if (method != "HEAD") {
+        EXPECT_EQ(reply.Code(), "method_not_allowed") << method << " " << path;
+      }
+      std::set<std::string> listed;
+      std::stringstream allow(reply.allow);
+      for (std::string m; std::getline(allow >> std::ws, m, ',');) listed.insert(m);
+      EXPECT_EQ(listed, takes) << method << " " << path << ": Allow: " << reply.allow;
+    }
+  }
 }
 
 TEST_F(BackendRoutesTest, LoginCreatesOnceAndReturnsTheSameAccount) {

@@ -2,6 +2,8 @@
 // broken folder fails with the file named and nothing applied.
 
 #include "backend/storage/ContentSeed.h"
+#include "backend/storage/SqliteStorage.h"
+#include "tests/backend/support/StorageFactory.h"
 #include "tests/backend/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +15,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BackendContentSeedTest : public ::testing::Test {
+class BackendContentSeedTest : public ::testing::TestWithParam<StorageFactory> {
  protected:
   void SetUp() override {
     fs::copy(std::string(ARENA_BACKEND_FIXTURES) + "/title", content);
     std::string error;
-    storage = SqliteStorage::Open({dir.File("b.db"), false, 1}, &error);
+    storage = GetParam().open(store.Path().string(), &error);
     ASSERT_TRUE(storage) << error;
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(content / name) << text; }
 
   TempDir dir;
+  TempDir store;
   fs::path content = dir.Path() / "title";
-  std::unique_ptr<SqliteStorage> storage;
+  std::unique_ptr<IStorage> storage;
 };
 
-TEST_F(BackendContentSeedTest, SeedsAndSeedsAgainWithoutDuplicates) {
+TEST_P(BackendContentSeedTest, SeedsAndSeedsAgainWithoutDuplicates) {
   std::string error;
   ASSERT_TRUE(SeedFromContent(*storage, content.string(), "2.5.0", &error)) << error;
   Write("motd.txt", "changed");
@@ -43,7 +46,7 @@ TEST_F(BackendContentSeedTest, SeedsAndSeedsAgainWithoutDuplicates) {
   EXPECT_EQ(catalog.Value()[1].prices[1].currency, "C0");
 }
 
-TEST_F(BackendContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
+TEST_P(BackendContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
   struct Case {
     const char* file;
     const char* text;  // nullptr removes the file
@@ -59,6 +62,9 @@ TEST_F(BackendContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
       {"currencies.json", nullptr, "currencies.json"},
       {"currencies.json", "[{\"code\": \"C0\", \"initial\": \"lots\"}]", "currencies.json"},
       {"currencies.json", "[{\"code\": \"c 0\", \"initial\": 1}]", "currencies.json"},
+      {"currencies.json", "[{\"code\": \"C0\", \"initial\": 1}, {\"code\": \"C0\", \"initial\": 2}]",
+       "repeats"},
+      {"title-data.json", "{\"a,b\": \"motd.txt\"}", "no comma"},
       {"catalog.json", nullptr, "catalog.json"},
       {"catalog.json", "{\"version\": 1, \"items\": []}", "catalog.json"},
       {"catalog.json",
@@ -90,6 +96,11 @@ TEST_F(BackendContentSeedTest, BrokenContentNamesTheFileAndAppliesNothing) {
   EXPECT_FALSE(storage->GetCatalog("1").Ok());
   EXPECT_FALSE(storage->GetCatalog("9").Ok());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BackendContentSeedTest, ::testing::ValuesIn(StorageFactories()),
+                         [](const ::testing::TestParamInfo<StorageFactory>& info) {
+                           return info.param.name;
+                         });
 
 // The title content the game ships must always seed; this catches a format drift between it and the seeder.
 TEST(BackendShippedContentTest, TheGamesTitleContentSeeds) {

@@ -1,5 +1,7 @@
 #include "tests/backend/support/TestService.h"
 
+#include "tests/backend/support/StorageFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +44,11 @@ BackendServerOptions TestService::Options() const {
     options.versionText = "0.1.0";
   }
   options.clock = [now = _nowShared] { return now->load(); };
+  options.openStorage = [folder = _dir.Path().string()](std::string* error) -> std::unique_ptr<IStorage> {
+    auto factory = ServiceStorageFactory(error);
+    if (!factory) return nullptr;
+    return factory->open(folder, error);
+  };
   return options;
 }
 
@@ -61,13 +68,17 @@ HttpReply TestService::Call(const std::string& method, const std::string& path, 
                             const httplib::Headers& headers) const {
   httplib::Client client("127.0.0.1", Port());
   client.set_read_timeout(10, 0);
-  httplib::Result result = method == "GET"      ? client.Get(path, headers)
-                           : method == "PUT"    ? client.Put(path, headers, body, "application/json")
-                           : method == "DELETE" ? client.Delete(path, headers, body, "application/json")
-                                                : client.Post(path, headers, body, "application/json");
+  httplib::Result result = method == "GET"       ? client.Get(path, headers)
+                           : method == "PUT"     ? client.Put(path, headers, body, "application/json")
+                           : method == "PATCH"   ? client.Patch(path, headers, body, "application/json")
+                           : method == "DELETE"  ? client.Delete(path, headers, body, "application/json")
+                           : method == "OPTIONS" ? client.Options(path, headers)
+                           : method == "HEAD"    ? client.Head(path, headers)
+                                                 : client.Post(path, headers, body, "application/json");
   HttpReply reply;
   if (!result) return reply;
   reply.status = result->status;
+  reply.allow = result->get_header_value("Allow");
   reply.raw = result->body;
   reply.body = nlohmann::json::parse(result->body, nullptr, false);
   return reply;

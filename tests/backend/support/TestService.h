@@ -1,6 +1,7 @@
 #pragma once
-// TestService: a real BackendServer on loopback (free port) over a temporary SQLite file, seeded from the
-// test fixture, with an admin key and a clock the test can move. Call() sends one plain HTTP request.
+// TestService: a real BackendServer on loopback (free port) over a temporary store (ServiceStorageFactory),
+// seeded from the test fixture, with an admin key and a clock the test can move. Call() sends one plain HTTP
+// request.
 
 #include "backend/server/BackendServer.h"
 #include "tests/backend/support/TempDir.h"
@@ -20,6 +21,7 @@ struct HttpReply {
   int status = 0;  // 0: no reply
   nlohmann::json body;
   std::string raw;
+  std::string allow;         // the Allow header
   std::string Code() const;  // error.code, or ""
 };
 
@@ -31,7 +33,7 @@ class TestService {
 
   uint16_t Port() const { return _server->Port(); }
   std::string Url() const;
-  std::string DbPath() const { return _dir.File("backend.db"); }
+  std::string DbPath() const { return _dir.File("backend.db"); }  // the SQLite store's file
   void AdvanceClock(int64_t seconds) { _now += seconds; }
   void Stop() { _server->Stop(); }
   bool Restart();
