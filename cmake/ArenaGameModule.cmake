@@ -1,8 +1,28 @@
-# arena_game_module(NAME DEPS ...): a static library from every .cpp of the current folder.
-# Dependencies that do not exist yet are skipped, so a module can name what it will need.
+# arena_game_module(NAME DEPS ...): the game module of the current folder game/X, named arena_game_X: a static
+# library from its .cpp files (an interface library when it has headers only), linked to exactly the targets
+# it names. Every dependency must already be a target. game/CMakeLists.txt adds the modules bottom-up, so a
+# missing or misspelt dependency, or one on a module above, stops the configure instead of being dropped.
+# tools/CheckModuleGraph.cmake then checks each include of another module's header against these lists.
 function(arena_game_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  if(M_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "arena_game_module(${name}): unexpected arguments ${M_UNPARSED_ARGUMENTS}")
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT name STREQUAL "arena_game_${folder}")
+    message(FATAL_ERROR "game/${folder}: its module must be named arena_game_${folder}, not ${name}")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources AND NOT headers)
+    message(FATAL_ERROR "game/${folder} holds no code: a module is created with its first class")
+  endif()
+  foreach(dep ${M_DEPS})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "${name}: dependency ${dep} is not a target here (misspelt, left out of this build "
+                          "tree, or a game module that game/CMakeLists.txt adds after ${folder})")
+    endif()
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     set(kind PUBLIC)
@@ -11,8 +31,22 @@ function(arena_game_module name)
     set(kind INTERFACE)
   endif()
   target_include_directories(${name} ${kind} ${ARENA_SOURCE_DIR})
-  foreach(dep ${M_DEPS})
-    target_link_libraries(${name} ${kind} $<TARGET_NAME_IF_EXISTS:${dep}>)
+  target_link_libraries(${name} ${kind} ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ARENA_GAME_MODULE_LIST ${folder})
+  set_property(GLOBAL PROPERTY ARENA_GAME_DEPS_${folder} ${M_DEPS})
+endfunction()
+
+# arena_game_module_graph(FILE PROGRAM_DEPS ...): writes the modules added so far, with their dependencies,
+# as a CMake file the include check reads; PROGRAM_DEPS are what game/main.cpp may reach.
+function(arena_game_module_graph file)
+  cmake_parse_arguments(G "" "" "PROGRAM_DEPS" ${ARGN})
+  get_property(modules GLOBAL PROPERTY ARENA_GAME_MODULE_LIST)
+  set(text "# The game modules and their dependencies, from cmake/ArenaGameModule.cmake.\n")
+  string(APPEND text "set(GAME_MODULES ${modules})\n")
+  foreach(m ${modules})
+    get_property(deps GLOBAL PROPERTY ARENA_GAME_DEPS_${m})
+    string(APPEND text "set(GAME_DEPS_${m} ${deps})\n")
   endforeach()
-  target_link_libraries(${name} ${kind} arena_log nlohmann_json::nlohmann_json)
+  string(APPEND text "set(GAME_PROGRAM_DEPS ${G_PROGRAM_DEPS})\n")
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
 endfunction()

@@ -9,10 +9,10 @@
 #include "game/app/LoadingProgressController.h"
 #include "game/app/ReconnectingController.h"
 #include "game/app/TemplateContextInstaller.h"
-#include "game/cloud/AddCurrencyAnimationController.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkCallback.h"
 #include "game/platform/PlatformInstaller.h"
+#include "game/ui/AddCurrencyAnimationController.h"
 #include "game/ui/UiComponents.h"
 
 #include "engine/di/InjectableTypes.h"

@@ -1,7 +1,7 @@
 #include "game/app/ApplicationFocusController.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/CoreSignal.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/CoreSignal.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/cloud/PlayerGamestateModel.h"
 

@@ -1,8 +1,8 @@
 #include "game/app/BindGameInstaller.h"
 
-#include "game/app/CoreSignal.h"
 #include "game/app/CreateAppStateMachineCommand.h"
 #include "game/app/EndLoadingCommand.h"
+#include "game/base/CoreSignal.h"
 #include "game/cloud/GameAttributesConfig.h"
 #include "game/cloud/ListGameSkillsConfig.h"
 #include "game/cloud/SerializeHelper.h"

@@ -4,7 +4,7 @@
 #include "game/app/AutoplayScript.h"
 #include "game/app/BetweenSceneController.h"
 #include "game/app/LoadSceneModel.h"
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 
 #include "engine/core/World.h"
 #include "engine/di/ApplicationContext.h"

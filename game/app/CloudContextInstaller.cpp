@@ -1,17 +1,17 @@
 #include "game/app/CloudContextInstaller.h"
 
 #include "game/app/CloudReconnectCommand.h"
-#include "game/app/CloudSignal.h"
 #include "game/app/PlayerMarkAsHackerCommand.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/BackendTitleCloudStorage.h"
 #include "game/cloud/BackendTitleStatisticsStorage.h"
 #include "game/cloud/BackendUserCloudStorage.h"
 #include "game/cloud/GetPlayerInventoryCommand.h"
 #include "game/cloud/MakeCoinsPaymentsCommand.h"
 #include "game/cloud/MakeGoldPaymentsCommand.h"
-#include "game/cloud/NeedMoreCoinsCommand.h"
-#include "game/cloud/NeedMoreGoldCommand.h"
 #include "game/cloud/SendPlayerGamestateCommand.h"
+#include "game/ui/NeedMoreCoinsCommand.h"
+#include "game/ui/NeedMoreGoldCommand.h"
 
 #include "engine/di/SignalBus.h"
 

@@ -1,6 +1,6 @@
 #include "game/app/CloudReconnectCommand.h"
 
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/platform/IDeviceNetwork.h"
 #include "game/platform/IRealtimeSettings.h"
 #include "game/ui/PopupFactory.h"

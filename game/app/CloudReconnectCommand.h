@@ -5,7 +5,7 @@
 #include "engine/timing/Lifetime.h"
 
 #include "engine/core/World.h"
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/platform/IDeviceNetwork.h"
 #include "game/platform/IRealtimeSettings.h"
 #include "game/ui/PopupFactory.h"

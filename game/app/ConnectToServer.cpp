@@ -1,6 +1,6 @@
 #include "game/app/ConnectToServer.h"
 
-#include "game/app/CoreSignal.h"
+#include "game/base/CoreSignal.h"
 #include "game/cloud/IUserCloudStorage.h"
 
 #include "engine/di/SignalBus.h"

@@ -1,16 +1,18 @@
 #include "game/app/CoreContextInstaller.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/CoreSignal.h"
-#include "game/app/GameplaySignals.h"
-#include "game/app/HackerDetectionManager.h"
 #include "game/app/HackerService.h"
 #include "game/app/LoadSceneCommand.h"
 #include "game/app/LoadSceneModel.h"
-#include "game/app/MachineState.h"
-#include "game/app/NetworkSignal.h"
-#include "game/app/PlayerSignal.h"
-#include "game/app/SkillSignals.h"
+#include "game/app/SkillModel.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/CoreSignal.h"
+#include "game/base/GameplaySignals.h"
+#include "game/base/HackerDetectionManager.h"
+#include "game/base/LobbyModel.h"
+#include "game/base/MachineState.h"
+#include "game/base/NetworkSignal.h"
+#include "game/base/PlayerSignal.h"
+#include "game/base/SkillSignals.h"
 #include "game/cloud/AddCurrencyCommand.h"
 #include "game/cloud/AddXpCommand.h"
 #include "game/cloud/AdsService.h"
@@ -22,8 +24,6 @@
 #include "game/cloud/PlayerGamestateModel.h"
 #include "game/cloud/SerializeHelper.h"
 #include "game/cloud/StaticDataHolder.h"
-#include "game/menu/SkillModel.h"
-#include "game/net/LobbyModel.h"
 #include "game/net/NetworkCallback.h"
 #include "game/net/NetworkEventsService.h"
 #include "game/net/SharedObjectOwnershipService.h"
@@ -65,6 +65,7 @@ void CoreContextInstaller::InstallBindings() {
   }
   Commands();
   Singletons();
+  EmptyBindings();
 }
 
 void CoreContextInstaller::Commands() {
@@ -102,23 +103,32 @@ void CoreContextInstaller::Singletons() {
   c.BindSingle<LobbyModel>();
   c.BindSingle<NetworkEventsService>();
   c.BindSingle<LocalNotificationService>();
-  c.BindSingle<GlobalLeaderboardsService>();
   c.BindSingle<WindowManager>();
   c.BindSingle<PopupFactory>();
   c.BindSingle<MachineState>();
   if (engine::World* world = c.GetWorld()) c.BindInstance(LoadStaticDataHolder(*world));
   c.BindSingle<Vocabulary>();
-  c.BindSingle<HackerService>();
   c.BindInterface<IAnalytics, AnalyticsService>();
-  c.BindSingle<AdsService>();
-  c.BindSingle<SharedObjectOwnershipService>();
   c.BindSingle<LoadSceneModel>();
-  c.BindSingle<SkillModel>();
   c.BindSingle<PlayerGamestateModel>();
   c.BindSingle<CurrencyModel>();
   c.BindSingle<GuestAccountManager>();
-  c.BindSingle<HackerDetectionManager>();
   c.BindComponentOnNewObject<NetworkCallback>("NetworkCallback");
+}
+
+// The empty bindings, all in this one list: classes with no behaviour yet that stand in for features still to
+// come (leaderboards, cheat detection, adverts, shared object ownership, the skill tree). They are bound now
+// so that the classes which already take them (NetworkConnectToMaster takes the HackerDetectionManager) keep
+// the constructor shape the features will fill in. A class leaves this list with its first behaviour.
+// PlayerMarkAsHackerCommand, bound to its signal in CloudContextInstaller, is the one empty command.
+void CoreContextInstaller::EmptyBindings() {
+  auto& c = GetContainer();
+  c.BindSingle<GlobalLeaderboardsService>();
+  c.BindSingle<HackerService>();
+  c.BindSingle<AdsService>();
+  c.BindSingle<SharedObjectOwnershipService>();
+  c.BindSingle<SkillModel>();
+  c.BindSingle<HackerDetectionManager>();
 }
 
 }  // namespace game

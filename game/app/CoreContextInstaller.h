@@ -12,6 +12,7 @@ class CoreContextInstaller : public engine::di::Installer {
  private:
   void Commands();
   void Singletons();
+  void EmptyBindings();
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // CreateAppStateMachineCommand: adds the five states and nine transitions and enters InitState.
 
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/app/EndLoad.h"
 
-#include "game/app/CoreSignal.h"
+#include "game/base/CoreSignal.h"
 
 #include "engine/di/SignalBus.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // EndLoadingCommand: the start-up or reconnect sequence has finished; ask for the menu.
 
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/app/InitApplication.h"
 
-#include "game/app/CoreSignal.h"
+#include "game/base/CoreSignal.h"
 #include "game/platform/IApplicationFacts.h"
 #include "game/platform/IRealtimeSettings.h"
 #include "game/ui/PopupFactory.h"

@@ -1,7 +1,7 @@
 #pragma once
 // InitState: start-up; it owns no scene and does nothing on entry or exit.
 
-#include "game/app/IState.h"
+#include "game/base/IState.h"
 
 namespace game {
 

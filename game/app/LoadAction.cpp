@@ -1,6 +1,6 @@
 #include "game/app/LoadAction.h"
 
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 

@@ -3,7 +3,7 @@
 // button repeats the failed request.
 
 #include "game/app/ILoadAction.h"
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 

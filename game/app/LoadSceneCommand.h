@@ -1,8 +1,8 @@
 #pragma once
 // LoadSceneCommand: records the target scene and opens the between scene in place of every open scene.
 
-#include "game/app/CoreSignal.h"
 #include "game/app/LoadSceneModel.h"
+#include "game/base/CoreSignal.h"
 
 #include "engine/core/World.h"
 

@@ -1,7 +1,7 @@
 #include "game/app/ParsePlayerGamestate.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/PlayerSignal.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/PlayerSignal.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/cloud/LocalSaveHelper.h"

@@ -1,8 +1,8 @@
 #pragma once
 // SceneState: a state whose entry requests its scene (loaded through the between scene).
 
-#include "game/app/CoreSignal.h"
-#include "game/app/IState.h"
+#include "game/base/CoreSignal.h"
+#include "game/base/IState.h"
 
 #include "engine/di/SignalBus.h"
 

@@ -2,7 +2,7 @@
 // AddCurrencyCommand: adds coins or gold on the backend; the storage sets CurrencyModel from the reply. A
 // failed add is reported to the reconnection and not tried again.
 
-#include "game/app/PlayerSignal.h"
+#include "game/base/PlayerSignal.h"
 #include "game/cloud/ITitleCloudStorage.h"
 
 #include "engine/di/SignalBus.h"

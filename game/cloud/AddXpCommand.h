@@ -2,7 +2,7 @@
 // AddXpCommand: adds experience to the player record, asks for a delayed save and announces a change of
 // level with LevelUp (once, with the final level, however many thresholds one addition crosses).
 
-#include "game/app/GameplaySignals.h"
+#include "game/base/GameplaySignals.h"
 #include "game/cloud/DataHolder.h"
 #include "game/cloud/PlayerGamestate.h"
 

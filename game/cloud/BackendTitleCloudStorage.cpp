@@ -1,6 +1,6 @@
 #include "game/cloud/BackendTitleCloudStorage.h"
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/BackendAmounts.h"
 #include "game/cloud/ConnectionConfig.h"
 #include "game/cloud/CurrencyModel.h"

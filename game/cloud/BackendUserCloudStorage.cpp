@@ -1,6 +1,6 @@
 #include "game/cloud/BackendUserCloudStorage.h"
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/BackendAmounts.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/cloud/PlayerGamestateModel.h"

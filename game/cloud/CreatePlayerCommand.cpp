@@ -1,6 +1,6 @@
 #include "game/cloud/CreatePlayerCommand.h"
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/DataHolder.h"
 #include "game/cloud/PlayerGamestate.h"
 #include "game/cloud/PlayerGamestateBinder.h"

@@ -1,7 +1,7 @@
 #pragma once
 // CurrencyHelpers: the backend codes and display names of the two virtual currencies.
 
-#include "game/cloud/CurrencyType.h"
+#include "game/base/CurrencyType.h"
 
 #include <string>
 #include <string_view>

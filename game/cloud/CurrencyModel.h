@@ -1,7 +1,7 @@
 #pragma once
 // CurrencyModel: the coin and gold balances as the backend last reported them.
 
-#include "game/ui/NotifiableValue.h"
+#include "game/base/NotifiableValue.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/cloud/GetPlayerInventoryCommand.h"
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/CurrencyHelpers.h"
 #include "game/cloud/CurrencyModel.h"
 #include "game/cloud/IUserCloudStorage.h"

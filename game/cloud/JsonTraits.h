@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "game/ui/NotifiableValue.h"
+#include "game/base/NotifiableValue.h"
 
 namespace game::json_traits {
 

@@ -2,7 +2,7 @@
 // PaymentsCommand: pays one currency through the backend and then runs the caller's completion. A payment
 // the local balance cannot cover is not sent: the shortfall signal carries the missing amount instead.
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/CurrencyModel.h"
 #include "game/cloud/IUserCloudStorage.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/base/NotifiableValue.h"
 #include "game/cloud/SaveSkillLevel.h"
-#include "game/ui/NotifiableValue.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/cloud/PlayerGamestateBinder.h"
 
-#include "game/app/PlayerSignal.h"
+#include "game/base/PlayerSignal.h"
 #include "game/cloud/LocalSaveHelper.h"
 #include "game/cloud/PlayerGamestate.h"
 #include "game/cloud/SerializeHelper.h"

@@ -3,7 +3,7 @@
 // after the configured delay in real time. Saves in quick succession lead to one upload of the latest state;
 // a failed upload is tried again after the same delay until the backend confirms one.
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/IUserCloudStorage.h"
 #include "game/cloud/PlayerGamestateModel.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "game/platform/NetValue.h"
+#include "game/base/NetValue.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/di/SignalBus.h"
 #include "engine/log/Log.h"
-#include "game/app/GameplaySignals.h"
-#include "game/app/MachineState.h"
+#include "game/base/GameplaySignals.h"
+#include "game/base/MachineState.h"
 #include "game/net/NetworkCallback.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"

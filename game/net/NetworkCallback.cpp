@@ -1,7 +1,7 @@
 #include "game/net/NetworkCallback.h"
 
 #include "engine/di/SignalBus.h"
-#include "game/app/NetworkSignal.h"
+#include "game/base/NetworkSignal.h"
 #include "game/platform/IAnalytics.h"
 
 namespace game {

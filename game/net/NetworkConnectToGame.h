@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/di/Subscription.h"
-#include "game/platform/NetValue.h"
+#include "game/base/NetValue.h"
 
 namespace game {
 

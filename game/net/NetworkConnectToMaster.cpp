@@ -1,8 +1,8 @@
 #include "game/net/NetworkConnectToMaster.h"
 
 #include "engine/log/Log.h"
-#include "game/app/HackerDetectionManager.h"
-#include "game/app/MachineState.h"
+#include "game/base/HackerDetectionManager.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/ConnectionConfig.h"
 #include "game/cloud/DataHolder.h"
 #include "game/cloud/PlayerGamestate.h"

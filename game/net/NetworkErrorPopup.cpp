@@ -1,7 +1,7 @@
 #include "game/net/NetworkErrorPopup.h"
 
 #include "engine/log/Log.h"
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 

@@ -12,8 +12,8 @@
 
 #include "engine/di/Lifecycle.h"
 #include "engine/di/Subscription.h"
+#include "game/base/NetValue.h"
 #include "game/platform/IRealtime.h"
-#include "game/platform/NetValue.h"
 
 namespace game {
 

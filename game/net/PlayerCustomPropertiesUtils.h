@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "game/base/NetValue.h"
+#include "game/base/NetworkPlayer.h"
 #include "game/platform/IRealtime.h"
-#include "game/platform/NetValue.h"
-#include "game/platform/NetworkPlayer.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "game/base/NetValue.h"
 #include "game/platform/IRealtime.h"
-#include "game/platform/NetValue.h"
 
 namespace game {
 

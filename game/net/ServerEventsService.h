@@ -6,9 +6,9 @@
 
 #include "engine/di/Lifecycle.h"
 #include "engine/di/Subscription.h"
+#include "game/base/NetValue.h"
 #include "game/net/NetworkAction.h"
 #include "game/platform/IRealtime.h"
-#include "game/platform/NetValue.h"
 
 namespace game {
 

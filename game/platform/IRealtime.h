@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/di/Subscription.h"
+#include "game/base/NetValue.h"
+#include "game/base/NetworkPlayer.h"
 #include "game/platform/IRealtimeCallbacks.h"
-#include "game/platform/NetValue.h"
-#include "game/platform/NetworkPlayer.h"
 #include "game/platform/NetworkTypes.h"
 
 namespace game {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/platform/NetValue.h"
-#include "game/platform/NetworkPlayer.h"
+#include "game/base/NetValue.h"
+#include "game/base/NetworkPlayer.h"
 #include "game/platform/NetworkTypes.h"
 
 namespace game {

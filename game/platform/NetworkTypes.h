@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/NetValue.h"
-#include "game/platform/NetworkPlayer.h"
+#include "game/base/NetValue.h"
+#include "game/base/NetworkPlayer.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/ui/BackKeyController.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/MachineState.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/MachineState.h"
 #include "game/platform/IRealtime.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/di/SignalBus.h"
 #include "engine/ui/Display.h"
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/platform/IRealtime.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"

@@ -1,7 +1,7 @@
 #pragma once
 // DisplayCurrencyController: a balance counter written as a plain decimal integer, following its value.
 
-#include "game/ui/NotifiableValue.h"
+#include "game/base/NotifiableValue.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

@@ -1,7 +1,7 @@
 #include "game/ui/PlayButtonController.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/MachineState.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/platform/IAnalytics.h"

@@ -3,9 +3,9 @@
 // chooser when two modes are enabled.
 
 #include "engine/core/Component.h"
-#include "engine/ui/Button.h"
 #include "engine/di/SignalBus.h"
-#include "game/app/MachineState.h"
+#include "engine/ui/Button.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/platform/IAnalytics.h"

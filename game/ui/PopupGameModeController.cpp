@@ -1,9 +1,9 @@
 #include "game/ui/PopupGameModeController.h"
 
-#include "game/app/MachineState.h"
+#include "game/base/LobbyModel.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
 #include "game/cloud/StaticDataHolder.h"
-#include "game/net/LobbyModel.h"
 #include "game/ui/WindowManager.h"
 
 #include "engine/log/Log.h"

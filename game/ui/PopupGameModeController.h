@@ -2,10 +2,10 @@
 // PopupGameModeController: the game-mode chooser. Shows the picture of each mode, and on a choice stores the
 // mode in the lobby model, closes the chooser and asks the state machine to connect to a match.
 
-#include "game/app/MachineState.h"
+#include "game/base/LobbyModel.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
 #include "game/cloud/StaticDataHolder.h"
-#include "game/net/LobbyModel.h"
 #include "game/ui/WindowManager.h"
 
 #include "engine/core/Component.h"

@@ -1,6 +1,6 @@
 #include "game/ui/WindowBackgroundController.h"
 
-#include "game/app/CoreSignal.h"
+#include "game/base/CoreSignal.h"
 #include "game/ui/WindowManager.h"
 
 #include "engine/core/GameObject.h"

@@ -1,6 +1,6 @@
 #include "game/ui/WindowManager.h"
 
-#include "game/app/CoreSignal.h"
+#include "game/base/CoreSignal.h"
 
 #include "engine/core/World.h"
 #include "engine/di/SignalBus.h"

@@ -1,6 +1,6 @@
-#include "game/app/CoreSignal.h"
 #include "game/app/CreateAppStateMachineCommand.h"
-#include "game/app/MachineState.h"
+#include "game/base/CoreSignal.h"
+#include "game/base/MachineState.h"
 #include "game/platform/INetworkMessageQueue.h"
 
 #include "engine/di/Container.h"

@@ -1,6 +1,6 @@
 #include "tests/game/cloud_storage/CloudStorageFixture.h"
 
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/ConnectionConfig.h"
 #include "game/cloud/DataHolder.h"
 #include "game/cloud/GuestAccountManager.h"

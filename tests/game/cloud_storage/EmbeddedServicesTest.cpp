@@ -1,4 +1,4 @@
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/BackendTitleCloudStorage.h"
 #include "game/cloud/BackendUserCloudStorage.h"
 #include "game/cloud/CloudKeys.h"

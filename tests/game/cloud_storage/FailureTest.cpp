@@ -1,4 +1,4 @@
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/CloudKeys.h"
 #include "tests/game/cloud_storage/CloudStorageFixture.h"
 #include "tests/game/cloud_storage/Outcome.h"

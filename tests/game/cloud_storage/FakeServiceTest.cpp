@@ -1,6 +1,6 @@
 // Replies the real service never sends (it always includes the data map and sorts its leaderboards), played
 // by a stand-in HTTP server so that the client's own handling of them is seen.
-#include "game/app/CloudSignal.h"
+#include "game/base/CloudSignal.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/DataHolder.h"
 #include "tests/game/cloud_storage/CloudStorageFixture.h"

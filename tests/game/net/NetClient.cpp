@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "engine/di/InjectableTypes.h"
-#include "game/app/CoreSignal.h"
 #include "game/app/GameState.h"
-#include "game/app/GameplaySignals.h"
-#include "game/app/HackerDetectionManager.h"
-#include "game/app/NetworkSignal.h"
+#include "game/base/CoreSignal.h"
+#include "game/base/GameplaySignals.h"
+#include "game/base/HackerDetectionManager.h"
+#include "game/base/NetworkSignal.h"
 #include "game/cloud/ConnectionConfig.h"
 #include "game/cloud/LevelConfig.h"
 #include "game/cloud/NetworkConfig.h"

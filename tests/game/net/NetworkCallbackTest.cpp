@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameplaySignals.h"
-#include "game/app/NetworkSignal.h"
+#include "game/base/GameplaySignals.h"
+#include "game/base/NetworkSignal.h"
 #include "game/net/GameNetworkCallbackController.h"
 #include "game/net/NetworkCallback.h"
 #include "game/net/OnFocusLostLeftRoom.h"

@@ -2,7 +2,7 @@
 
 #include "tests/game/progress/ProgressFixture.h"
 
-#include "game/cloud/AddCurrencyAnimationController.h"
+#include "game/ui/AddCurrencyAnimationController.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
 

@@ -2,10 +2,12 @@
 
 #include "tests/game/progress/ProgressFixture.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/PlayerSignal.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/PlayerSignal.h"
 #include "game/cloud/CurrencyHelpers.h"
 #include "game/cloud/CurrencyModel.h"
+#include "game/cloud/ITitleCloudStorage.h"
+#include "game/cloud/ShopItem.h"
 #include "game/ui/CompositeFormat.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/PopupOnlyTextController.h"
@@ -13,6 +15,8 @@
 #include "game/ui/WindowManager.h"
 
 #include "engine/ui/Text.h"
+
+#include <memory>
 
 namespace game::testing {
 namespace {
@@ -181,6 +185,70 @@ TEST_F(CurrencyTest, ABackendFailureLeavesTheBalanceAndSkipsTheCompletion) {
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(Money().Coins.Value(), coins);
   EXPECT_EQ(Money().Gold.Value(), gold);
+}
+
+// The shop's buy signal goes through the backend's purchase route: the price is taken, the bundle granted and
+// the balances reloaded; a signal without an item or with one the backend refuses runs only its OnError.
+TEST_F(CurrencyTest, TheBuySignalPurchasesThroughTheBackendAndReportsRefusals) {
+  std::vector<ShopItem> items;
+  Container().Resolve<ITitleCloudStorage>().GetShopItems(
+      [&](const std::vector<ShopItem>& got) { items = got; }, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !items.empty(); }));
+  auto find = [&](const std::string& sku) {
+    for (const ShopItem& i : items) {
+      if (i.Sku == sku) return std::make_shared<const ShopItem>(i);
+    }
+    ADD_FAILURE() << "the shipped catalogue has no " << sku;
+    return std::make_shared<const ShopItem>();
+  };
+  auto coinPack = find("coin_pack_0");  // gold for coins, within a new account's balance
+  ASSERT_EQ(coinPack->mainCurrency, "C1");
+  ASSERT_EQ(coinPack->addCurrency, "C0");
+  ASSERT_GE(Money().Gold.Value(), static_cast<int>(coinPack->mainPrize));
+
+  struct Outcome {
+    int success = 0;
+    int error = 0;
+  };
+  auto buy = [&](std::shared_ptr<const ShopItem> what, Outcome& outcome) {
+    Bus().Fire(PlayerSignal::BuyShopItemSignal{.Item = std::move(what),
+                                               .OnSuccess = [&outcome] { ++outcome.success; },
+                                               .OnError = [&outcome] { ++outcome.error; }});
+    return RunUntil([&] { return outcome.success + outcome.error > 0; });
+  };
+
+  const int coins = Money().Coins.Value();
+  const int gold = Money().Gold.Value();
+  Outcome bought;
+  ASSERT_TRUE(buy(coinPack, bought));
+  EXPECT_EQ(bought.success, 1);
+  EXPECT_EQ(bought.error, 0);
+  ASSERT_TRUE(RunUntil([&] { return Money().Coins.Value() == coins + static_cast<int>(coinPack->valueAdd); }))
+      << "the reloaded balances hold the granted coins";
+  EXPECT_EQ(Money().Gold.Value(), gold - static_cast<int>(coinPack->mainPrize)) << "and lack the price";
+
+  ShopItem unknown = *coinPack;
+  unknown.Sku = "no_such_item";
+  struct Case {
+    const char* name;
+    std::shared_ptr<const ShopItem> item;
+  };
+  const Case refusals[] = {{"no item", nullptr},
+                           {"unknown item", std::make_shared<const ShopItem>(unknown)},
+                           {"more than the balance", find("gold_pack_1")}};
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.name);
+    const int coinsBefore = Money().Coins.Value();
+    const int goldBefore = Money().Gold.Value();
+    Outcome refused;
+    ASSERT_TRUE(buy(c.item, refused));
+    EXPECT_EQ(refused.error, 1);
+    EXPECT_EQ(refused.success, 0);
+    RunFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(Money().Coins.Value(), coinsBefore);
+    EXPECT_EQ(Money().Gold.Value(), goldBefore);
+  }
+  EXPECT_EQ(errorSignals, 0);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include "tests/game/progress/ProgressFixture.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/PlayerSignal.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/PlayerSignal.h"
 #include "game/cloud/ConnectionConfig.h"
 #include "game/cloud/LocalSaveHelper.h"
 #include "game/cloud/PlayerGamestateBinder.h"

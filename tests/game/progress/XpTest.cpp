@@ -3,8 +3,8 @@
 
 #include "tests/game/progress/ProgressFixture.h"
 
-#include "game/app/CloudSignal.h"
-#include "game/app/GameplaySignals.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/GameplaySignals.h"
 #include "game/cloud/LevelConfig.h"
 
 #include <vector>

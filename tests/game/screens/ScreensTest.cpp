@@ -2,7 +2,7 @@
 
 #include "game/app/AppComponents.h"
 #include "game/app/BetweenSceneController.h"
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/platform/AppOptions.h"

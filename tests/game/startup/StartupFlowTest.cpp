@@ -1,8 +1,8 @@
 // The client's start-up and reconnection, in-process, against a real backend on SQLite on loopback.
 #include "game/app/AppComponents.h"
-#include "game/app/CloudSignal.h"
 #include "game/app/LoadingProgressController.h"
-#include "game/app/MachineState.h"
+#include "game/base/CloudSignal.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/CloudKeys.h"
 #include "game/cloud/LocalSaveHelper.h"
 #include "game/cloud/PlayerGamestate.h"

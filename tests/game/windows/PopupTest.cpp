@@ -1,10 +1,10 @@
 #include "WindowsFixture.h"
 
-#include "game/app/IState.h"
-#include "game/app/MachineState.h"
+#include "game/base/IState.h"
+#include "game/base/LobbyModel.h"
+#include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
 #include "game/cloud/StaticDataHolder.h"
-#include "game/net/LobbyModel.h"
 #include "game/platform/IAnalytics.h"
 #include "game/platform/IApplicationFacts.h"
 #include "game/ui/CompositeFormat.h"

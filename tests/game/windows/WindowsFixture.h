@@ -3,7 +3,7 @@
 // buttons through, the way the pointer does.
 
 #include "game/app/AppComponents.h"
-#include "game/app/CoreSignal.h"
+#include "game/base/CoreSignal.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"

@@ -1,4 +1,4 @@
-#include "game/app/MachineState.h"
+#include "game/base/MachineState.h"
 
 #include "engine/di/TypeName.h"
 #include "engine/log/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 // NeedMoreCoinsCommand: reports missing coins (see NeedMoreCurrencyCommand).
 
-#include "game/cloud/NeedMoreCurrencyCommand.h"
+#include "game/ui/NeedMoreCurrencyCommand.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/platform/NetValue.h"
+#include "game/base/NetValue.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // MachineState: the application's current state and the transitions allowed out of each state.
 
-#include "game/app/IState.h"
-#include "game/app/StateTransition.h"
+#include "game/base/IState.h"
+#include "game/base/StateTransition.h"
 
 #include "engine/di/Container.h"
 #include "engine/di/Subscription.h"

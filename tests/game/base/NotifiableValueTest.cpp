@@ -1,4 +1,4 @@
-#include "game/ui/NotifiableValue.h"
+#include "game/base/NotifiableValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // PlayerSignal: changes to the player's record, balances and shop purchases.
 
-#include "game/cloud/CurrencyType.h"
+#include "game/base/CurrencyType.h"
 
 #include <cstdint>
 #include <functional>

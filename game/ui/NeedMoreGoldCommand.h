@@ -1,7 +1,7 @@
 #pragma once
 // NeedMoreGoldCommand: reports missing gold (see NeedMoreCurrencyCommand).
 
-#include "game/cloud/NeedMoreCurrencyCommand.h"
+#include "game/ui/NeedMoreCurrencyCommand.h"
 
 #include <cstdint>
 

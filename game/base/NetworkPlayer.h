@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/platform/NetValue.h"
+#include "game/base/NetValue.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // NetworkSignal: players joining and leaving the room.
 
-#include "game/platform/NetworkPlayer.h"
+#include "game/base/NetworkPlayer.h"
 
 namespace game {
 

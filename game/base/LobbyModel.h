@@ -1,7 +1,7 @@
 #pragma once
 // LobbyModel: the chosen game mode for the next match; it keeps the last choice between matches.
 
-#include "game/net/GameMode.h"
+#include "game/base/GameMode.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/cloud/AddCurrencyAnimationController.h"
+#include "game/ui/AddCurrencyAnimationController.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

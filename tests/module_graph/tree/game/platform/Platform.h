@@ -1,0 +1,3 @@
+#pragma once
+#include <enet/enet.h>
+#include "realtime/client/RealtimeClient.h"
