@@ -8,7 +8,7 @@
 #   declared game module is included somewhere, so the declarations are the real graph; it has no cycle;
 # - a file of game/X includes engine/E/... only when X declares arena_E;
 # - outside game/platform, game/ includes neither realtime/ nor backend/ nor the libraries platform wraps
-#   (SDL, OpenGL/epoxy, Bullet, Recast/Detour, ENet, cpp-httplib, SQLite);
+#   (SDL, OpenGL/epoxy, Bullet, Recast/Detour, ENet, cpp-httplib, SQLite, libsodium, MessagePack);
 # - engine/ includes nothing of game/, realtime/ or backend/.
 cmake_minimum_required(VERSION 3.25)
 
@@ -26,7 +26,7 @@ get_filename_component(ARENA_SOURCE_DIR "${ARENA_SOURCE_DIR}" ABSOLUTE)
 # Libraries only game/platform may include, matched against the path inside the include's brackets.
 string(JOIN "|" wrapped_libraries "^(SDL2?/" "SDL[_.A-Za-z0-9]*\\.h$" "epoxy/" "GL/" "GLES[0-9]*/" "btBullet"
      "bullet/" "BulletCollision/" "BulletDynamics/" "LinearMath/" "Recast" "Detour" "recastnavigation/"
-     "enet/" "httplib\\.h$" "sqlite3\\.h$)")
+     "enet/" "httplib\\.h$" "sqlite3\\.h$" "sodium(\\.h$|/)" "msgpack)")
 
 set(violations "")
 # violation(WHERE TEXT...): one violation at FILE:LINE, its text the pieces joined.

@@ -2,8 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/ProtectedPrefs.h"
-
-#include <sodium.h>
+#include "game/platform/SecureRandom.h"
 
 #include <array>
 #include <stdexcept>
@@ -29,9 +28,8 @@ std::string GuestAccountManager::GuestAccountId() {
 }
 
 std::string GuestAccountManager::NewUuid() {
-  if (sodium_init() < 0) throw std::runtime_error("GuestAccountManager: libsodium could not start");
   std::array<unsigned char, 16> bytes{};
-  randombytes_buf(bytes.data(), bytes.size());
+  SecureRandom::Fill(bytes.data(), bytes.size());
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   static constexpr char kHex[] = "0123456789abcdef";
