@@ -103,8 +103,9 @@ class World {
 
   void SetInputPoll(std::function<void()> poll) { _inputPoll = std::move(poll); }
   void SetPhysicsStep(std::function<void(float fixedDt)> step) { _physicsStep = std::move(step); }
-  void SetFrameStep(std::function<void(float dt)> step) { _frameStep = std::move(step); }
   void SetRender(std::function<void()> render) { _render = std::move(render); }
+  // Runs once per frame after every Update, with the game dt (navigation agents move here).
+  void SetFrameStep(std::function<void(float dt)> step) { _frameStep = std::move(step); }
   void RequestQuit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
 
@@ -180,8 +181,8 @@ class World {
 
   std::function<void()> _inputPoll;
   std::function<void(float)> _physicsStep;
-  std::function<void(float)> _frameStep;
   std::function<void()> _render;
+  std::function<void(float)> _frameStep;
   bool _quit = false;
   bool _focus = true;
   bool _inFrame = false;

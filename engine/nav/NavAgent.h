@@ -67,7 +67,7 @@ class NavAgent : public Component {
   NavCrowd* _crowd = nullptr;
   int _id = -1;
   NavAgentParams _params;
-  float _angularSpeed = 360.0f;
+  float _angularSpeed = 120.0f;
   bool _updateRotation = true;
   bool _stopped = false;
   bool _warned = false;
