@@ -59,7 +59,7 @@ int NavCrowd::Add(Vec3 position, const NavAgentParams& params) {
   if (!_crowd) return -1;
   std::uint32_t polygon = 0;
   Vec3 point;
-  if (!_mesh.Nearest(position, _mesh.WholeMeshExtents(position), polygon, point)) return -1;
+  if (!_mesh.NearestAnywhere(position, polygon, point)) return -1;
   dtCrowdAgentParams p{};
   p.radius = 0.5f;
   p.height = 2.0f;
@@ -106,7 +106,7 @@ bool NavCrowd::SetDestination(int agent, Vec3 destination) {
   if (!IsLive(agent)) return false;
   std::uint32_t polygon = 0;
   Vec3 point;
-  if (!_mesh.Nearest(destination, _mesh.WholeMeshExtents(destination), polygon, point)) return false;
+  if (!_mesh.NearestAnywhere(destination, polygon, point)) return false;
   const float pos[3] = {point.x, point.y, point.z};
   if (!_crowd->requestMoveTarget(agent, polygon, pos)) return false;
   AgentState& s = _state[agent];
@@ -187,11 +187,11 @@ void NavCrowd::Step(float dt) {
   // Brake inside the stopping distance, using the corners the last step found (no extra path query).
   for (int i = 0; i < _crowd->getAgentCount(); ++i) {
     const dtCrowdAgent* a = _crowd->getAgent(i);
+    if (!a->active) continue;
     AgentState& s = _state[i];
-    if (!a->active || s.params.stoppingDistance <= 0.0f || a->targetState != DT_CROWDAGENT_TARGET_VALID)
-      continue;
     bool arrived = false;
-    if (a->ncorners > 0 && (a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+    if (s.params.stoppingDistance > 0.0f && a->targetState == DT_CROWDAGENT_TARGET_VALID && a->ncorners > 0 &&
+        (a->cornerFlags[a->ncorners - 1] & DT_STRAIGHTPATH_END)) {
       float distance = 0.0f;
       const float* from = a->npos;
       for (int c = 0; c < a->ncorners; ++c) {

@@ -121,10 +121,21 @@ bool NavMesh::Nearest(Vec3 position, Vec3 halfExtents, std::uint32_t& polygon, V
   return true;
 }
 
+bool NavMesh::NearestAnywhere(Vec3 position, std::uint32_t& polygon, Vec3& point) const {
+  // Most points (destinations, spawns) lie on or next to the mesh: a small box finds them without
+  // visiting every polygon. A hit no farther than the box's half size is the nearest overall, since
+  // everything outside the box is farther than that.
+  constexpr float kNear = 2.0f;
+  if (Nearest(position, {kNear, kNear, kNear}, polygon, point) && Vec3::Distance(point, position) <= kNear) {
+    return true;
+  }
+  return Nearest(position, WholeMeshExtents(position), polygon, point);
+}
+
 std::optional<Vec3> NavMesh::NearestPoint(Vec3 position) const {
   std::uint32_t polygon = 0;
   Vec3 point;
-  if (!Nearest(position, WholeMeshExtents(position), polygon, point)) return std::nullopt;
+  if (!NearestAnywhere(position, polygon, point)) return std::nullopt;
   return point;
 }
 

@@ -43,6 +43,8 @@ class NavMesh {
   const dtQueryFilter& Filter() const { return *_filter; }
   // The nearest polygon and point inside the box `halfExtents` around `position`; false when none.
   bool Nearest(Vec3 position, Vec3 halfExtents, std::uint32_t& polygon, Vec3& point) const;
+  // The nearest polygon and point on the whole mesh; false only for an empty mesh.
+  bool NearestAnywhere(Vec3 position, std::uint32_t& polygon, Vec3& point) const;
   // Half extents of a box around `position` that covers the whole mesh.
   Vec3 WholeMeshExtents(Vec3 position) const;
 

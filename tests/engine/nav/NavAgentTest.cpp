@@ -216,6 +216,11 @@ TEST_F(NavAgentTest, TemplateFieldsSetTheAgent) {
   EXPECT_LE(topSpeed, 7.05f);
   EXPECT_NEAR(bot->GetTransform().Position().x, 7.0f, 0.5f);
   EXPECT_NEAR(bot->GetTransform().EulerAngles().y, 0.0f, 0.5f);
+
+  // Dropping the stopping distance lets it walk the last unit.
+  agent->SetStoppingDistance(0);
+  RunUntil(2.0f, [] { return false; });
+  EXPECT_NEAR(bot->GetTransform().Position().x, 8.0f, 0.3f);
 }
 
 TEST_F(NavAgentTest, DestinationSetInUpdateIsPlannedTheSameFrame) {
