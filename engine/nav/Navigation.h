@@ -34,7 +34,8 @@ class Navigation {
   // "NavAgent".
   static void RegisterComponents(ComponentRegistry& registry);
 
-  // Takes World's frame-step hook until Detach (or destruction).
+  // Takes World's frame-step hook (replacing any other) until Detach or destruction, so the World must
+  // outlive an attached Navigation.
   void Attach(World& world);
   void Detach();
 
