@@ -431,6 +431,7 @@ void World::Frame(float realDt) {
   RunFixedSteps();
   RunStarts();
   RunUpdates(_time._deltaTime);
+  if (_frameStep) GuardedHook("the frame step", [&] { _frameStep(_time._deltaTime); });
   _routines.Tick(_time._deltaTime, realDt);
   _tweens.Tick(_time._deltaTime, realDt);
   if (_render) GuardedHook("the render", _render);

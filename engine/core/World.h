@@ -8,7 +8,8 @@
 //   3. pending scene loads and unloads
 //   4. fixed steps at 50 Hz from an accumulator of game time, at most 5 per frame (the rest is dropped);
 //      each step: pending Start calls, FixedUpdate on every running component, then the physics-step hook
-//   5. pending Start calls, then Update on every running component (creation order)
+//   5. pending Start calls, then Update on every running component (creation order), then the frame-step
+//      hook (engine modules that advance once per frame, e.g. navigation agents)
 //   6. routines, then tweens and delayed calls
 //   7. the render hook
 //   8. objects and components destroyed during the frame are freed
@@ -103,6 +104,8 @@ class World {
   void SetInputPoll(std::function<void()> poll) { _inputPoll = std::move(poll); }
   void SetPhysicsStep(std::function<void(float fixedDt)> step) { _physicsStep = std::move(step); }
   void SetRender(std::function<void()> render) { _render = std::move(render); }
+  // Runs once per frame after every Update, with the game dt (navigation agents move here).
+  void SetFrameStep(std::function<void(float dt)> step) { _frameStep = std::move(step); }
   void RequestQuit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
 
@@ -179,6 +182,7 @@ class World {
   std::function<void()> _inputPoll;
   std::function<void(float)> _physicsStep;
   std::function<void()> _render;
+  std::function<void(float)> _frameStep;
   bool _quit = false;
   bool _focus = true;
   bool _inFrame = false;
