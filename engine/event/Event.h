@@ -59,7 +59,7 @@ class Event {
  public:
   Event() = default;
   // The name appears in the log when a handler throws.
-  explicit Event(std::string name) : _core(std::make_shared<detail::EventCore>(std::move(name))) {}
+  explicit Event(std::string name) : _core(NewCore(std::move(name))) {}
   Event(Event&& other) noexcept = default;
   Event& operator=(Event&& other) noexcept {
     if (this != &other) {
@@ -81,7 +81,7 @@ class Event {
     if constexpr (detail::IsNullableCallable<Callable>::value) {
       if (!handler) return {};
     }
-    if (!_core) _core = std::make_shared<detail::EventCore>();
+    if (!_core) _core = NewCore({});
     const uint64_t id = _core->NextId();
     _core->Add(std::make_unique<detail::EventHandlerOf<Callable, detail::EventParam<Args>...>>(
         id, std::forward<F>(handler)));
@@ -112,6 +112,11 @@ class Event {
 
  private:
   using Handler = detail::EventHandler<detail::EventParam<Args>...>;
+
+  // Not make_shared: the core's memory goes with the event rather than with its last subscription.
+  static std::shared_ptr<detail::EventCore> NewCore(std::string name) {
+    return std::shared_ptr<detail::EventCore>(std::make_unique<detail::EventCore>(std::move(name)));
+  }
 
   void Close() {
     if (_core) detail::EventCore::Close(std::move(_core));

@@ -3,6 +3,7 @@
 // engine::Event, whose header gives the delivery rules.
 
 #include <cstddef>
+#include <utility>
 
 #include "engine/event/Event.h"
 #include "engine/event/Subscription.h"
@@ -22,7 +23,10 @@ class NetworkAction {
   size_t HandlerCount() const { return _event.Count(); }
 
   // Calls every handler in the order they were added.
-  void Invoke(engine::detail::EventParam<Args>... args) const { _event.Fire(args...); }
+  template <typename... Values>
+  void Invoke(Values&&... values) const {
+    _event.Fire(std::forward<Values>(values)...);
+  }
 
  private:
   engine::Event<Args...> _event;
