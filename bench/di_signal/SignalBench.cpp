@@ -1,5 +1,6 @@
-// The cost of one Fire with 10 subscribers, with and without a bound command.
+// The cost of one Fire with 10 subscribers, with and without a bound command, and of the bare event below.
 #include "engine/di/SignalBus.h"
+#include "engine/event/Event.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,11 +39,28 @@ void FireToSubscribers(benchmark::State& state, bool withCommand) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Fire10Subscribers(benchmark::State& state) { FireToSubscribers(state, false); }
-void BM_Fire10SubscribersAndCommand(benchmark::State& state) { FireToSubscribers(state, true); }
+void BM_EventFire10Handlers(benchmark::State& state) {
+  engine::Event<int> event;
+  std::vector<engine::Subscription> subscriptions;
+  long long sum = 0;
+  for (int i = 0; i < 10; ++i) subscriptions.push_back(event.Subscribe([&sum](int v) { sum += v; }));
+  for (auto _ : state) {
+    event.Fire(1);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Fire10Subscribers(benchmark::State& state) {
+  FireToSubscribers(state, false);
+}
+void BM_Fire10SubscribersAndCommand(benchmark::State& state) {
+  FireToSubscribers(state, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_Fire10Subscribers);
 BENCHMARK(BM_Fire10SubscribersAndCommand);
+BENCHMARK(BM_EventFire10Handlers);
 BENCHMARK_MAIN();

@@ -2,11 +2,11 @@
 // SignalBus: declared signal types, synchronous delivery to subscribers, then a fresh command per firing.
 
 #include "engine/di/Container.h"
-#include "engine/di/Subscription.h"
 #include "engine/di/TypeName.h"
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -25,9 +25,8 @@ class SignalBus {
   template <typename S>
   void DeclareSignal(bool optionalSubscriber = false) {
     auto& entry = _signals[typeid(S)];
-    if (!entry) entry = std::make_shared<Declaration>();
+    if (!entry) entry = std::make_shared<Declaration>(TypeName<S>());
     entry->optional = optionalSubscriber;
-    entry->name = TypeName<S>();
   }
 
   template <typename S>
@@ -35,18 +34,19 @@ class SignalBus {
     return FindOwner(typeid(S)) != nullptr;
   }
 
-  // A handler taking the signal or nothing. The returned subscription removes it when dropped.
+  // A handler taking the signal or nothing. The returned subscription removes it when dropped; delivery
+  // follows engine::Event's rules.
   template <typename S, typename F>
   [[nodiscard]] Subscription Subscribe(F&& handler) {
     SignalBus* owner = Owner<S>();
     if (!owner) return {};
-    std::function<void(const void*)> erased;
+    Event<const void*>& subscribers = owner->_signals.at(typeid(S))->subscribers;
     if constexpr (std::is_invocable_v<F, const S&>) {
-      erased = [h = std::forward<F>(handler)](const void* s) { h(*static_cast<const S*>(s)); };
+      return subscribers.Subscribe(
+          [h = std::forward<F>(handler)](const void* s) { h(*static_cast<const S*>(s)); });
     } else {
-      erased = [h = std::forward<F>(handler)](const void*) { h(); };
+      return subscribers.Subscribe([h = std::forward<F>(handler)](const void*) { h(); });
     }
-    return owner->AddSubscriber(typeid(S), std::move(erased));
   }
 
   // Harmless when the subscription is no longer active.
@@ -61,7 +61,7 @@ class SignalBus {
   void BindCommand() {
     SetCommand<S>([this](const void* s) {
       auto command = _container.Create<Cmd>();
-      if constexpr (requires(Cmd& c, const S& sig) { c.Execute(sig); }) {
+      if constexpr (requires(Cmd & c, const S& sig) { c.Execute(sig); }) {
         command->Execute(*static_cast<const S*>(s));
       } else {
         command->Execute();
@@ -91,15 +91,15 @@ class SignalBus {
   template <typename S>
   int SubscriberCount() const {
     const SignalBus* owner = FindOwner(typeid(S));
-    return owner ? static_cast<int>(owner->_signals.at(typeid(S))->subscribers.size()) : 0;
+    return owner ? static_cast<int>(owner->_signals.at(typeid(S))->subscribers.Count()) : 0;
   }
 
  private:
   struct Declaration {
+    explicit Declaration(const std::string& signalName) : name(signalName), subscribers(signalName) {}
     std::string name;
     bool optional = false;
-    int nextId = 0;
-    std::map<int, std::shared_ptr<std::function<void(const void*)>>> subscribers;  // in subscription order
+    Event<const void*> subscribers;
     std::function<void(const void*)> command;
   };
 
@@ -122,7 +122,6 @@ class SignalBus {
   }
 
   SignalBus* FindOwner(std::type_index type) const;
-  Subscription AddSubscriber(std::type_index type, std::function<void(const void*)> handler);
   void Deliver(std::type_index type, const void* signal);
   static void ReportUndeclared(const std::string& name);
 

@@ -35,17 +35,11 @@ void MachineState::ChangeState(std::shared_ptr<IState> to) {
   engine::log::Info("MachineState: enter {}", _actual->Id());
   auto entered = _actual;  // OnEnter may change state again
   entered->OnEnter();
-  auto listeners = *_entered;
-  for (auto& [id, listener] : listeners) listener(*entered);
+  _entered.Fire(*entered);
 }
 
 engine::Subscription MachineState::SubscribeEntered(std::function<void(const IState&)> listener) {
-  int id = _nextListener++;
-  _entered->emplace(id, std::move(listener));
-  std::weak_ptr<std::map<int, std::function<void(const IState&)>>> weak = _entered;
-  return engine::Subscription([weak, id] {
-    if (auto map = weak.lock()) map->erase(id);
-  });
+  return _entered.Subscribe(std::move(listener));
 }
 
 }  // namespace game

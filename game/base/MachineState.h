@@ -5,10 +5,10 @@
 #include "game/base/StateTransition.h"
 
 #include "engine/di/Container.h"
-#include "engine/di/Subscription.h"
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
 
 #include <functional>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +34,8 @@ class MachineState {
   void ChangeState(std::shared_ptr<IState> to);
 
   IState* Actual() const { return _actual.get(); }
-  // Called after each state entry (for tools that follow the flow, such as --quit-after).
+  // Called after each state entry (for tools that follow the flow, such as --quit-after), under
+  // engine::Event's rules.
   engine::Subscription SubscribeEntered(std::function<void(const IState&)> listener);
   const std::vector<std::shared_ptr<IState>>& States() const { return _states; }
 
@@ -43,9 +44,7 @@ class MachineState {
   std::shared_ptr<IState> _actual;
   std::vector<std::shared_ptr<IState>> _states;
   std::map<const IState*, std::vector<StateTransition>> _transitions;
-  std::shared_ptr<std::map<int, std::function<void(const IState&)>>> _entered =
-      std::make_shared<std::map<int, std::function<void(const IState&)>>>();
-  int _nextListener = 0;
+  engine::Event<const IState&> _entered;
 };
 
 }  // namespace game

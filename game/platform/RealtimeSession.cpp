@@ -1,7 +1,5 @@
 #include "game/platform/RealtimeSession.h"
 
-#include <algorithm>
-
 #include "engine/log/Log.h"
 
 namespace game {
@@ -114,45 +112,9 @@ realtime::ReceiverGroup ToWire(NetworkReceivers receivers) {
   return realtime::ReceiverGroup::Others;
 }
 
-template <typename T>
-engine::Subscription Add(const std::shared_ptr<T>& registry, typename T::Item item) {
-  const uint64_t id = registry->next++;
-  registry->entries.emplace_back(id, std::move(item));
-  std::weak_ptr<T> weak = registry;
-  return engine::Subscription([weak, id] {
-    auto r = weak.lock();
-    if (!r) return;
-    auto it =
-        std::find_if(r->entries.begin(), r->entries.end(), [id](const auto& e) { return e.first == id; });
-    if (it == r->entries.end()) return;
-    if (r->walking > 0) {
-      it->first = 0;  // skipped by the walk in progress, erased once it ends
-    } else {
-      r->entries.erase(it);
-    }
-  });
-}
-
-// Calls `call` on every entry present when the walk starts and still registered when its turn comes.
-template <typename T, typename F>
-void Walk(T& registry, F&& call) {
-  ++registry.walking;
-  const size_t count = registry.entries.size();
-  for (size_t i = 0; i < count && i < registry.entries.size(); ++i) {
-    if (registry.entries[i].first == 0) continue;
-    auto item = registry.entries[i].second;  // a call may add entries and move the list
-    call(item);
-  }
-  if (--registry.walking == 0) {
-    std::erase_if(registry.entries, [](const auto& e) { return e.first == 0; });
-  }
-}
-
 }  // namespace
 
-RealtimeSession::RealtimeSession()
-    : _targets(std::make_shared<Registry<IRealtimeCallbacks*>>()),
-      _eventHandlers(std::make_shared<Registry<EventHandler>>()) {
+RealtimeSession::RealtimeSession() {
   Reset();
 }
 
@@ -204,18 +166,21 @@ bool RealtimeSession::IsMessageQueueRunning() const {
 }
 
 engine::Subscription RealtimeSession::AddCallbackTarget(IRealtimeCallbacks& target) {
-  return Add(_targets, &target);
+  return _targets.Subscribe([&target](const TargetCall& call) { call(target); });
 }
 
 engine::Subscription RealtimeSession::AddEventHandler(EventHandler handler) {
-  if (!handler) return {};
-  return Add(_eventHandlers, std::move(handler));
+  return _eventHandlers.Subscribe(std::move(handler));
 }
 
 template <typename F>
 void RealtimeSession::ForEachTarget(F&& call) {
-  auto keep = _targets;  // a target may end the session's registry's last other owner
-  Walk(*keep, [&](IRealtimeCallbacks* target) { call(*target); });
+  struct Call final : TargetCall {
+    explicit Call(F& f) : apply(f) {}
+    void operator()(IRealtimeCallbacks& target) const override { apply(target); }
+    F& apply;
+  };
+  _targets.Fire(Call(call));
 }
 
 bool RealtimeSession::ConnectUsingSettings(const std::string& appVersion) {
@@ -447,8 +412,7 @@ void RealtimeSession::OnDestroyed(int32_t viewId) {
 
 void RealtimeSession::OnEvent(uint8_t code, const realtime::Value& content, int32_t sender) {
   const NetValue value = FromWire(content);
-  auto keep = _eventHandlers;
-  Walk(*keep, [&](const EventHandler& handler) { handler(code, value, sender); });
+  _eventHandlers.Fire(code, value, sender);
 }
 
 void RealtimeSession::OnState(int32_t viewId, const realtime::Value& state, int32_t sender) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/event/Event.h"
 #include "game/platform/INetworkMessageQueue.h"
 #include "game/platform/IRealtime.h"
 #include "game/platform/IRealtimeSettings.h"
@@ -90,13 +91,12 @@ class RealtimeSession : public engine::Component,
   bool IsControlledHere(int32_t viewId) const override;
 
  private:
-  // Registered receivers; entries are cleared, not erased, while a delivery walks the list.
-  template <typename T>
-  struct Registry {
-    using Item = T;
-    std::vector<std::pair<uint64_t, T>> entries;
-    uint64_t next = 1;
-    int walking = 0;
+  // One callback applied to every registered target, without allocating per delivery.
+  struct TargetCall {
+    virtual void operator()(IRealtimeCallbacks& target) const = 0;
+
+   protected:
+    ~TargetCall() = default;
   };
 
   // realtime::RealtimeListener
@@ -128,9 +128,8 @@ class RealtimeSession : public engine::Component,
   void Reset();
 
   RealtimeSettings _settings;
-  // Shared with the subscriptions handed out, so that one outliving the session removes nothing.
-  std::shared_ptr<Registry<IRealtimeCallbacks*>> _targets;
-  std::shared_ptr<Registry<EventHandler>> _eventHandlers;
+  engine::Event<const TargetCall&> _targets;
+  engine::Event<uint8_t, const NetValue&, int32_t> _eventHandlers;
   std::unique_ptr<realtime::RealtimeClient> _client;
   bool _autoJoinLobby = true;
   bool _autoSyncScene = true;

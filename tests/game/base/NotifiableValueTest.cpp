@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@ template <typename T>
 struct Recorder {
   explicit Recorder(NotifiableValue<T>& value) : value(value) {
     a = value.SubscribeChange([this] { events.push_back("change " + Read()); });
-    b = value.SubscribeChangeType([this](const T& v) { events.push_back("typed " + Show(v) + " " + Read()); });
+    b = value.SubscribeChangeType(
+        [this](const T& v) { events.push_back("typed " + Show(v) + " " + Read()); });
   }
   static std::string Show(const T& v) {
-    if constexpr (std::is_same_v<T, std::string>) return "'" + v + "'";
-    else return std::to_string(v);
+    if constexpr (std::is_same_v<T, std::string>)
+      return "'" + v + "'";
+    else
+      return std::to_string(v);
   }
   std::string Read() const { return Show(value.Value()); }
   NotifiableValue<T>& value;
@@ -64,6 +68,16 @@ TEST(NotifiableValue, HandlerMayDropAnotherSubscriptionDuringTheEvent) {
   EXPECT_EQ(secondCalls, 0);  // removed before its turn: never called into a dead subscriber
   value.SetValue(false);
   EXPECT_EQ(secondCalls, 0);
+}
+
+TEST(NotifiableValue, ChangeHandlerMayDestroyTheValue) {
+  auto value = std::make_unique<NotifiableValue<std::string>>();
+  int typedCalls = 0;
+  auto destroy = value->SubscribeChange([&] { value.reset(); });
+  auto typed = value->SubscribeChangeType([&](const std::string&) { ++typedCalls; });
+  value->SetValue("gone");  // nothing of the value may be touched once it is destroyed
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(typedCalls, 0);
 }
 
 }  // namespace
