@@ -134,6 +134,28 @@ TEST_F(ContactTest, StaticCollidersAndOtherTriggersNeverTouchAZone) {
   EXPECT_TRUE(zone.Take().empty());
 }
 
+TEST_F(ContactTest, ContactsArriveInTheSameFixedStepAfterFixedUpdateAndBeforeUpdate) {
+  struct Order : Component {
+    Events* out = nullptr;
+    bool moved = false;
+    void FixedUpdate(float) override {
+      out->push_back("fixed");
+      if (!moved) GetTransform().SetPosition({0, 0, 0});  // into the zone, as transform sync would
+      moved = true;
+    }
+    void Update(float) override { out->push_back("update"); }
+    void OnTriggerEnter(Collider&) override { out->push_back("enter"); }
+  };
+  Zone("Zone", {0, 1, 0});
+  GameObject& remote = Kinematic("Remote", {-10, 0, 0});
+  Events order;
+  remote.AddComponent<Order>().out = &order;
+  world.Frame(0.0f);  // starts the component
+  order.clear();
+  Step();
+  EXPECT_EQ(order, (Events{"fixed", "enter", "update"}));
+}
+
 TEST_F(ContactTest, AThrowingHandlerDoesNotStopTheOthers) {
   struct Thrower : Component {
     void OnTriggerEnter(Collider&) override { throw std::runtime_error("bad pickup"); }
