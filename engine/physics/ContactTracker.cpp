@@ -18,8 +18,9 @@ namespace engine {
 
 namespace {
 
-// A trigger counts as touched from this separation on (Bullet keeps points up to its breaking threshold).
-constexpr float kTriggerSlop = 0.0f;
+// A trigger counts as touched from this gap on: a character standing its skin width above a pad that is flush
+// with the floor is on the pad.
+constexpr float kTriggerSlop = 0.025f;
 // Solid contacts: touching or within a hair (Bullet stops fast bodies just short of what they hit).
 constexpr float kCollisionSlop = 0.005f;
 

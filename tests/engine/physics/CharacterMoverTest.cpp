@@ -185,6 +185,22 @@ TEST_F(CharacterMoverTest, JumpIntoALowCeilingStopsBelowItAndReportsIt) {
   EXPECT_NEAR(mover.Contacts().back().normal.y, -1.0f, 0.02f);
 }
 
+TEST_F(CharacterMoverTest, RemoteCharactersBlockTheMover) {
+  Floor();
+  GameObject& remote = Object("Remote", {3, 0, 0});
+  Add<CapsuleCollider>(remote, [](CapsuleCollider& c) {
+    c.radius = 0.4f;
+    c.center = {0, 1, 0};
+    c.layer = "Character";
+  });
+  Add<Rigidbody>(remote, [](Rigidbody& r) { r.isKinematic = true; });
+  remote.SetActive(true);
+  CharacterMover& mover = Mover({0, 0, 0});
+  const Walked walked = Walk(mover, {4, 0, 0}, 40);
+  EXPECT_NEAR(mover.GetTransform().Position().x, 3.0f - 0.8f, 0.05f);
+  EXPECT_TRUE(Touched(walked, {-1, 0, 0}));
+}
+
 TEST_F(CharacterMoverTest, DisabledMoverNeitherMovesNorCollidesNorIsFound) {
   Floor();
   CharacterMover& mover = Mover({0, 0, 0});

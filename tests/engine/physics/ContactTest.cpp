@@ -58,6 +58,22 @@ TEST_F(ContactTest, MoverWalkingThroughAZoneEntersStaysAndExits) {
   EXPECT_EQ(seen, (Events{"enter:Player", "stay:Player", "exit:Player"}));
 }
 
+TEST_F(ContactTest, PadFlushWithTheFloorIsSteppedOn) {
+  Floor();
+  GameObject& pad = Box("JumpPad", {3, -0.05f, 0}, {1, 0.1f, 1}, {}, true);  // top at floor level
+  ContactProbe& probe = pad.AddComponent<ContactProbe>();
+  CharacterMover& mover = Mover({0, 0, 0});
+  Events seen;
+  for (int i = 0; i < 50; ++i) {
+    mover.Move({0.15f, -0.3f, 0});
+    Step();
+    for (const auto& e : probe.Take()) {
+      if (seen.empty() || seen.back() != e) seen.push_back(e);
+    }
+  }
+  EXPECT_EQ(seen, (Events{"enter:Player", "stay:Player", "exit:Player"}));
+}
+
 TEST_F(ContactTest, LeavingTheWorldInsideAZoneExitsAtOnce) {
   struct Case {
     const char* name;
@@ -124,6 +140,24 @@ TEST_F(ContactTest, NeighbouringZonesExitTheFirstBeforeEnteringTheNext) {
   record(first);
   record(second);
   EXPECT_EQ(order, (Events{"First/enter:Remote", "First/exit:Remote", "Second/enter:Remote"}));
+}
+
+TEST_F(ContactTest, DynamicBodyFliesThroughAZoneEnteringAndExiting) {
+  ContactProbe& zone = Zone("Zone", {5, 1, 0});
+  GameObject& ball = Object("Ball", {0, 1, 0});
+  Add<SphereCollider>(ball, [](SphereCollider& s) { s.radius = 0.2f; });
+  Add<Rigidbody>(ball, [](Rigidbody& r) { r.useGravity = false; });
+  ball.SetActive(true);
+  ball.GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+  Events seen;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    for (const auto& e : zone.Take()) {
+      if (seen.empty() || seen.back() != e) seen.push_back(e);
+    }
+  }
+  EXPECT_EQ(seen, (Events{"enter:Ball", "stay:Ball", "exit:Ball"}));
+  EXPECT_NEAR(ball.GetTransform().Position().x, 12.0f, 0.05f);  // a trigger never slows it
 }
 
 TEST_F(ContactTest, StaticCollidersAndOtherTriggersNeverTouchAZone) {
