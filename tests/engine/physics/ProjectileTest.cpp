@@ -48,6 +48,22 @@ TEST_F(ProjectileTest, FastBulletNeverPassesAThinWall) {
   }
 }
 
+TEST_F(ProjectileTest, BulletThatDestroysItselfOnImpactStillReachesWhatItHit) {
+  struct DestroyOnHit : Component {
+    void OnCollisionEnter(const Collision&) override { GetWorld().Destroy(GetGameObject()); }
+  };
+  GameObject& wall = Box("Wall", {5, 1, 0}, {0.2f, 4, 4});
+  ContactProbe& wallProbe = wall.AddComponent<ContactProbe>();
+  GameObject& bullet = Bullet("Bullet", {0, 1, 0});
+  ObjectHandle handle = bullet.Handle();
+  bullet.AddComponent<DestroyOnHit>();
+  bullet.GetComponent<Rigidbody>()->SetVelocity({100, 0, 0});
+  Step(10);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(wallProbe.Take(), (Events{"hit:Bullet"}));
+  EXPECT_EQ(physics.ColliderCount(), 1u);
+}
+
 TEST_F(ProjectileTest, OnePushOfForceModeChangesVelocityByForceTimesStepOverMass) {
   GameObject& bullet = Bullet("Bullet", {0, 1, 0});
   Rigidbody& body = *bullet.GetComponent<Rigidbody>();
