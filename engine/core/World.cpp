@@ -394,11 +394,24 @@ void World::RunFixedSteps() {
         Guarded(*component, "FixedUpdate", [&] { component->FixedUpdate(Time::kFixedDeltaTime); });
       }
     }
+    for (std::size_t i = 0; i < _fixedStepSystems.size(); ++i) {
+      GuardedHook("a fixed-step system", [&] { _fixedStepSystems[i]->FixedStep(Time::kFixedDeltaTime); });
+    }
     if (_physicsStep) GuardedHook("the physics step", [&] { _physicsStep(Time::kFixedDeltaTime); });
     _time._inFixedStep = false;
   }
   if (_fixedAccumulator >= kStep) _fixedAccumulator = std::fmod(_fixedAccumulator, kStep);
   _lastFixedSteps = steps;
+}
+
+void World::AddFixedStepSystem(FixedStepSystem& system) {
+  if (std::find(_fixedStepSystems.begin(), _fixedStepSystems.end(), &system) == _fixedStepSystems.end()) {
+    _fixedStepSystems.push_back(&system);
+  }
+}
+
+void World::RemoveFixedStepSystem(FixedStepSystem& system) {
+  std::erase(_fixedStepSystems, &system);
 }
 
 void World::RunUpdates(float dt) {

@@ -7,7 +7,8 @@
 //   2. posted tasks (Post, any thread), then the input-poll hook
 //   3. pending scene loads and unloads
 //   4. fixed steps at 50 Hz from an accumulator of game time, at most 5 per frame (the rest is dropped);
-//      each step: pending Start calls, FixedUpdate on every running component, then the physics-step hook
+//      each step: pending Start calls, FixedUpdate on every running component, the fixed-step systems,
+//      then the physics-step hook
 //   5. pending Start calls, then Update on every running component (creation order), then the frame-step
 //      hook (engine modules that advance once per frame, e.g. navigation agents)
 //   6. routines, then tweens and delayed calls
@@ -22,6 +23,7 @@
 // further up the call stack stay valid until the frame ends. Destroying twice is harmless.
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/FixedStepSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Injector.h"
 #include "engine/core/Math.h"
@@ -106,6 +108,18 @@ class World {
   void SetRender(std::function<void()> render) { _render = std::move(render); }
   // Runs once per frame after every Update, with the game dt (navigation agents move here).
   void SetFrameStep(std::function<void(float dt)> step) { _frameStep = std::move(step); }
+  // Engine systems run in each fixed step after the FixedUpdate calls, in the order added, before the
+  // physics-step hook. A system removes itself before it dies; adding one twice is harmless.
+  void AddFixedStepSystem(FixedStepSystem& system);
+  void RemoveFixedStepSystem(FixedStepSystem& system);
+  // The first added system of type T (components use it to find their engine module), or nullptr.
+  template <class T>
+  T* FindFixedStepSystem() const {
+    for (FixedStepSystem* system : _fixedStepSystems) {
+      if (auto* found = dynamic_cast<T*>(system)) return found;
+    }
+    return nullptr;
+  }
   void RequestQuit() { _quit = true; }
   bool QuitRequested() const { return _quit; }
 
@@ -181,6 +195,7 @@ class World {
 
   std::function<void()> _inputPoll;
   std::function<void(float)> _physicsStep;
+  std::vector<FixedStepSystem*> _fixedStepSystems;
   std::function<void()> _render;
   std::function<void(float)> _frameStep;
   bool _quit = false;
