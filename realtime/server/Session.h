@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "realtime/protocol/Message.h"
+#include "realtime/protocol/MessageCodec.h"
 
 namespace realtime {
 
@@ -30,7 +30,10 @@ class Session {
   Clock::time_point ConnectedAt() const { return _connectedAt; }
 
   // Queues a message; everything queued in one service tick leaves together at Flush.
-  void Send(uint8_t channel, const Message& message);
+  template <DeclaredMessage T>
+  void Send(uint8_t channel, const T& message) {
+    if (!closing) SendEncoded(channel, MessageCodec::Encode(message));
+  }
   // The same with a message already encoded (one encoding serves every receiver).
   void SendEncoded(uint8_t channel, const std::string& encoded);
   // Hands the queued batches to ENet; called once per service tick.
