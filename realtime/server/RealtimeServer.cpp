@@ -37,6 +37,16 @@ size_t PendingBytes(ENetPeer* peer) {
   return bytes;
 }
 
+// The room a create describes is one the random join would have taken.
+bool OffersWhatWasAsked(const msg::CreateRoom& create, const Session::FailedRandomJoin& join) {
+  if (join.maxPlayers != 0 && join.maxPlayers != create.maxPlayers) return false;
+  for (const auto& [key, value] : join.expected) {
+    auto it = create.properties.find(key);
+    if (it == create.properties.end() || !(it->second == value)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 RealtimeServer::RealtimeServer(RealtimeServerOptions options) : _options(std::move(options)) {}
@@ -188,6 +198,12 @@ void RealtimeServer::OnDisconnect(ENetPeer* peer) {
 
 bool RealtimeServer::HandleMessage(Session& s, msg::ClientMessage& m, std::string* fault) {
   if (!s.welcomed && !std::holds_alternative<msg::Hello>(m)) return Fault(fault, "operation before hello");
+  // A failed random join is remembered only until the session's next matchmaking step.
+  std::optional<Session::FailedRandomJoin> failedRandomJoin;
+  if (std::holds_alternative<msg::JoinRandom>(m) || std::holds_alternative<msg::CreateRoom>(m) ||
+      std::holds_alternative<msg::JoinRoom>(m) || std::holds_alternative<msg::LeaveRoom>(m))
+    failedRandomJoin.swap(s.failedRandomJoin);
+  if (auto* create = std::get_if<msg::CreateRoom>(&m)) return On(s, *create, failedRandomJoin, fault);
   return std::visit([&](auto& message) { return On(s, message, fault); }, m);
 }
 
@@ -219,13 +235,35 @@ bool RealtimeServer::On(Session& s, msg::SetNickname& m, std::string*) {
 bool RealtimeServer::On(Session& s, msg::JoinRandom& m, std::string*) {
   if (s.room) return JoinFailed(s, JoinKind::Random, JoinError::AlreadyInRoom, "already in a room");
   Room* room = _rooms.FindRandom(s.version, m.expected, m.maxPlayers);
-  if (!room) return JoinFailed(s, JoinKind::Random, JoinError::NoMatchFound, "no match found");
+  if (!room) {
+    s.failedRandomJoin = Session::FailedRandomJoin{std::move(m.expected), m.maxPlayers};
+    return JoinFailed(s, JoinKind::Random, JoinError::NoMatchFound, "no match found");
+  }
   EnterRoom(s, room);
   return true;
 }
 
-bool RealtimeServer::On(Session& s, msg::CreateRoom& m, std::string*) {
+bool RealtimeServer::On(Session& s, msg::CreateRoom& m, std::string* fault) {
+  return On(s, m, std::nullopt, fault);
+}
+
+// Two players who start together both fail their random join before either has a room, and both then
+// create. An unnamed, open, visible create of the kind of room a failed random join just asked for therefore
+// stands in for that join first: a matching room that appeared meanwhile is joined (the reply is the same
+// join reply a create gets), so the two meet instead of waiting alone in two rooms.
+bool RealtimeServer::On(Session& s, msg::CreateRoom& m,
+                        const std::optional<Session::FailedRandomJoin>& failedRandomJoin, std::string*) {
   if (s.room) return JoinFailed(s, JoinKind::Create, JoinError::AlreadyInRoom, "already in a room");
+  if (failedRandomJoin && m.name.empty() && m.open && m.visible && OffersWhatWasAsked(m, *failedRandomJoin)) {
+    if (Room* room = _rooms.FindRandom(s.version, failedRandomJoin->expected, failedRandomJoin->maxPlayers)) {
+      engine::log::Info(
+          "RealtimeServer: connection {} creates a room right after a failed random join; it "
+          "joins room {}, which appeared meanwhile",
+          s.Id(), room->Name());
+      EnterRoom(s, room);
+      return true;
+    }
+  }
   if (m.maxPlayers < 0 || m.maxPlayers > kMaxPlayersPerRoom || m.properties.size() > kMaxRoomProperties)
     return JoinFailed(s, JoinKind::Create, JoinError::InvalidOptions, "invalid room options");
   RoomOptions options{m.maxPlayers, m.open, m.visible, std::move(m.properties), std::move(m.lobbyKeys)};

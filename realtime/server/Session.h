@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "realtime/protocol/MessageCodec.h"
@@ -45,6 +46,12 @@ class Session {
   std::string nickname;
   Room* room = nullptr;
   int32_t actor = 0;
+  // What this session's last random join asked for, while nothing else has followed that failed join.
+  struct FailedRandomJoin {
+    Properties expected;
+    int32_t maxPlayers = 0;
+  };
+  std::optional<FailedRandomJoin> failedRandomJoin;
 
  private:
   void SendBatch(uint8_t channel);
