@@ -214,8 +214,10 @@ uint32_t WireReader::ReadArrayHeader() {
   } else {
     Expected("array");
   }
-  // Every element takes at least one byte: a count beyond what is left is a lie, refused before any reserve.
-  if (n > kMaxArrayLength || n > _size - _pos) throw WireError("array too long");
+  if (n > kMaxArrayLength) throw WireError("array too long");
+  // Every element takes at least one byte: a count beyond what is left is refused before anything is
+  // reserved.
+  if (n > _size - _pos) throw WireError("truncated message");
   return static_cast<uint32_t>(n);
 }
 
@@ -231,7 +233,8 @@ uint32_t WireReader::ReadMapHeader() {
   } else {
     Expected("map");
   }
-  if (n > kMaxMapLength || 2 * n > _size - _pos) throw WireError("map too long");
+  if (n > kMaxMapLength) throw WireError("map too long");
+  if (2 * n > _size - _pos) throw WireError("truncated message");
   return static_cast<uint32_t>(n);
 }
 
