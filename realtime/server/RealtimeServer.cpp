@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -198,12 +199,6 @@ void RealtimeServer::OnDisconnect(ENetPeer* peer) {
 
 bool RealtimeServer::HandleMessage(Session& s, msg::ClientMessage& m, std::string* fault) {
   if (!s.welcomed && !std::holds_alternative<msg::Hello>(m)) return Fault(fault, "operation before hello");
-  // A failed random join is remembered only until the session's next matchmaking step.
-  std::optional<Session::FailedRandomJoin> failedRandomJoin;
-  if (std::holds_alternative<msg::JoinRandom>(m) || std::holds_alternative<msg::CreateRoom>(m) ||
-      std::holds_alternative<msg::JoinRoom>(m) || std::holds_alternative<msg::LeaveRoom>(m))
-    failedRandomJoin.swap(s.failedRandomJoin);
-  if (auto* create = std::get_if<msg::CreateRoom>(&m)) return On(s, *create, failedRandomJoin, fault);
   return std::visit([&](auto& message) { return On(s, message, fault); }, m);
 }
 
@@ -233,6 +228,7 @@ bool RealtimeServer::On(Session& s, msg::SetNickname& m, std::string*) {
 }
 
 bool RealtimeServer::On(Session& s, msg::JoinRandom& m, std::string*) {
+  s.failedRandomJoin.reset();  // remembered only until the next matchmaking step
   if (s.room) return JoinFailed(s, JoinKind::Random, JoinError::AlreadyInRoom, "already in a room");
   Room* room = _rooms.FindRandom(s.version, m.expected, m.maxPlayers);
   if (!room) {
@@ -243,16 +239,12 @@ bool RealtimeServer::On(Session& s, msg::JoinRandom& m, std::string*) {
   return true;
 }
 
-bool RealtimeServer::On(Session& s, msg::CreateRoom& m, std::string* fault) {
-  return On(s, m, std::nullopt, fault);
-}
-
 // Two players who start together both fail their random join before either has a room, and both then
 // create. An unnamed, open, visible create of the kind of room a failed random join just asked for therefore
 // stands in for that join first: a matching room that appeared meanwhile is joined (the reply is the same
 // join reply a create gets), so the two meet instead of waiting alone in two rooms.
-bool RealtimeServer::On(Session& s, msg::CreateRoom& m,
-                        const std::optional<Session::FailedRandomJoin>& failedRandomJoin, std::string*) {
+bool RealtimeServer::On(Session& s, msg::CreateRoom& m, std::string*) {
+  const auto failedRandomJoin = std::exchange(s.failedRandomJoin, std::nullopt);
   if (s.room) return JoinFailed(s, JoinKind::Create, JoinError::AlreadyInRoom, "already in a room");
   if (failedRandomJoin && m.name.empty() && m.open && m.visible && OffersWhatWasAsked(m, *failedRandomJoin)) {
     if (Room* room = _rooms.FindRandom(s.version, failedRandomJoin->expected, failedRandomJoin->maxPlayers)) {
@@ -275,6 +267,7 @@ bool RealtimeServer::On(Session& s, msg::CreateRoom& m,
 }
 
 bool RealtimeServer::On(Session& s, msg::JoinRoom& m, std::string*) {
+  s.failedRandomJoin.reset();
   if (s.room) return JoinFailed(s, JoinKind::ByName, JoinError::AlreadyInRoom, "already in a room");
   Room* room = _rooms.Find(s.version, m.name);
   if (!room) return JoinFailed(s, JoinKind::ByName, JoinError::RoomNotFound, "no room of that name");
@@ -285,6 +278,7 @@ bool RealtimeServer::On(Session& s, msg::JoinRoom& m, std::string*) {
 }
 
 bool RealtimeServer::On(Session& s, msg::LeaveRoom&, std::string*) {
+  s.failedRandomJoin.reset();
   if (s.room) LeaveRoom(s);
   s.Send(kReliableChannel, msg::LeftRoom{});
   return true;

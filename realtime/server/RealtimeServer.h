@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -71,8 +70,6 @@ class RealtimeServer {
   bool On(Session& s, msg::SetNickname& m, std::string* fault);
   bool On(Session& s, msg::JoinRandom& m, std::string* fault);
   bool On(Session& s, msg::CreateRoom& m, std::string* fault);
-  bool On(Session& s, msg::CreateRoom& m, const std::optional<Session::FailedRandomJoin>& failedRandomJoin,
-          std::string* fault);
   bool On(Session& s, msg::JoinRoom& m, std::string* fault);
   bool On(Session& s, msg::LeaveRoom& m, std::string* fault);
   // In-room traffic sent just before a leave can still arrive after it; outside a room it has no effect.
