@@ -45,8 +45,9 @@ void FieldReader::operator()(const char* name, Properties& v) {
     if (_reader.PeekType() != WireReader::Type::String) Fail("property keys must be names");
     const std::string_view key = _reader.ReadString();
     if (!Fits(key, TextRule::Name)) Fail("property keys must be names");
-    // A repeated key keeps its last value, as a write of both in turn would.
-    v.insert_or_assign(std::string(key), _reader.ReadValue(_depth + 1));
+    // Keys come sorted from our own writers, so the end is the right hint; a repeated key keeps its last
+    // value, as a write of both in turn would.
+    v.try_emplace(v.end(), std::string(key))->second = _reader.ReadValue(_depth + 1);
   }
 }
 
