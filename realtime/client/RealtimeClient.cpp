@@ -16,6 +16,11 @@ std::string LimitName(const std::string& text) {
 
 }  // namespace
 
+template <typename T>
+void RealtimeClient::Send(uint8_t channel, const T& message) {
+  if (_connection) _connection->Send(channel, MessageCodec::Encode(message));
+}
+
 const char* DisconnectCauseName(DisconnectCause cause) {
   switch (cause) {
     case DisconnectCause::None:

@@ -13,7 +13,7 @@
 #include "realtime/client/ClientConnection.h"
 #include "realtime/client/ClientTypes.h"
 #include "realtime/client/RealtimeListener.h"
-#include "realtime/protocol/MessageCodec.h"
+#include "realtime/protocol/Messages.h"
 
 namespace realtime {
 
@@ -109,10 +109,8 @@ class RealtimeClient {
   void On(msg::State& m);
   void OnConnectionEnded(DisconnectCause cause);
   void ClearRoom();
-  template <DeclaredMessage T>
-  void Send(uint8_t channel, const T& message) {
-    if (_connection) _connection->Send(channel, MessageCodec::Encode(message));
-  }
+  template <typename T>
+  void Send(uint8_t channel, const T& message);
   bool RequireRoom(const char* operation) const;
 
   RealtimeClientOptions _options;
