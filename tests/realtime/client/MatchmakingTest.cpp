@@ -103,7 +103,9 @@ TEST_F(MatchmakingTest, TwoPlayersWhoStartTogetherMeet) {
     ASSERT_TRUE(
         PumpUntil({&a, &b}, [&] { return a.Count("LeftRoom") > leftA && b.Count("LeftRoom") > leftB; }));
   }
-  EXPECT_EQ(server->Stats().rooms, 0) << "every room closed once empty";
+  // The server publishes its figures a few times a second.
+  EXPECT_TRUE(PumpUntil({&a, &b}, [&] { return server->Stats().rooms == 0; }))
+      << "every room closed once empty";
 }
 
 // Only a create that follows a failed random join stands in for one: a named room, or a create out of the
