@@ -67,8 +67,7 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
         } else {
           _phase = Phase::Hello;
           Send(kReliableChannel,
-               MessageCodec::Encode(
-                   Message{Op::Hello, {kProtocolVersion, "load", fmt::format("bot{}", _index)}}),
+               MessageCodec::Encode(msg::Hello{kProtocolVersion, "load", fmt::format("bot{}", _index)}),
                false, stats);
         }
         break;
@@ -89,7 +88,7 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
   }
 
   if (_phase == Phase::Joining && !_leader && now >= _nextJoinTry && (*_settings->roomReady)[_room]) {
-    Send(kReliableChannel, MessageCodec::Encode(Message{Op::JoinRoom, {RoomName(_room)}}), false, stats);
+    Send(kReliableChannel, MessageCodec::Encode(msg::JoinRoom{RoomName(_room)}), false, stats);
     _nextJoinTry = now + std::chrono::hours(1);  // until a failure asks for another try
   }
   if (_phase != Phase::Ready) {
@@ -102,17 +101,14 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
     // A character pass: position, rotation, two flags, life and max life (x100), and the send time.
     const Value pass(Value::Array{Vector3{1.5f, 0, -3.25f}, Rotation{0, 0.7f, 0, 0.7f}, false, true,
                                   int32_t{8750}, int32_t{10000}, Micros(now)});
-    const Op op = Op::SendState;
-    Send(kStateChannel, MessageCodec::Encode(Message{op, {_viewId, pass}}), measuring, stats);
+    Send(kStateChannel, MessageCodec::Encode(msg::SendState{_viewId, pass}), measuring, stats);
     if (measuring) ++stats->statesSent;
     _nextState += statePeriod;
     if (_nextState < now) _nextState = now + statePeriod;
   }
   if (_settings->eventsPerSecond > 0 && now >= _nextEvent) {
     const Value content(Value::Array{_viewId, Value::Byte(3), int32_t{1}, Micros(now)});  // a muzzle effect
-    Send(kReliableChannel,
-         MessageCodec::Encode(
-             Message{Op::RaiseEvent, {Value::Byte(100), content, Value::Byte(0), int32_t{0}}}),
+    Send(kReliableChannel, MessageCodec::Encode(msg::RaiseEvent{100, content, ReceiverGroup::Others, 0}),
          measuring, stats);
     if (measuring) ++stats->eventsSent;
     _nextEvent += std::chrono::duration_cast<Clock::duration>(
@@ -123,50 +119,52 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
 }
 
 void LoadClient::OnPacket(const char* data, size_t size, bool measuring, LoadStats* stats) {
-  std::vector<Message> messages;
-  std::string error;
-  MessageCodec::Decode(data, size, &messages, &error);
   const auto now = Clock::now();
-  for (const Message& m : messages) OnMessage(m, now, measuring, stats);
-}
-
-void LoadClient::OnMessage(const Message& m, Clock::time_point now, bool measuring, LoadStats* stats) {
-  switch (m.op) {
-    case Op::Welcome:
+  PacketReader reader(data, size);
+  std::string error;
+  if (_settings->bare) {
+    // The bare relay hands on the other clients' own bytes.
+    std::variant<msg::SendState, msg::RaiseEvent> m;
+    while (!reader.Done() && reader.Next(&m, &error)) {
+      if (const auto* pass = std::get_if<msg::SendState>(&m)) Count(pass->state, true, now, measuring, stats);
+      if (const auto* event = std::get_if<msg::RaiseEvent>(&m))
+        Count(event->content, false, now, measuring, stats);
+    }
+    return;
+  }
+  msg::ServerMessage m;
+  while (!reader.Done() && reader.Next(&m, &error)) {
+    if (std::holds_alternative<msg::Welcome>(m)) {
       _phase = Phase::Joining;
       if (_leader) {
         Send(kReliableChannel,
-             MessageCodec::Encode(Message{Op::CreateRoom,
-                                          {RoomName(_room), _settings->players, true, true,
-                                           Value(Value::Table{}), Value(Value::Array{})}}),
+             MessageCodec::Encode(msg::CreateRoom{RoomName(_room), _settings->players, true, true, {}, {}}),
              false, nullptr);
       }
-      return;
-    case Op::JoinedRoom:
-      _viewId = m.Arg(8).AsInt();
+    } else if (const auto* joined = std::get_if<msg::JoinedRoom>(&m)) {
+      _viewId = joined->blockStart;
       Send(kReliableChannel,
-           MessageCodec::Encode(
-               Message{Op::Instantiate, {_viewId, "Avatars/Player0", Vector3{}, Rotation{}, Value()}}),
+           MessageCodec::Encode(msg::Instantiate{_viewId, "Avatars/Player0", Vector3{}, Rotation{}, Value()}),
            false, nullptr);
       _phase = Phase::Ready;
       if (_leader) (*_settings->roomReady)[_room] = true;
-      return;
-    case Op::JoinFailed:
+    } else if (std::holds_alternative<msg::JoinFailed>(m)) {
       _nextJoinTry = now + std::chrono::milliseconds(100);
-      return;
-    default:
-      break;
+    } else if (const auto* pass = std::get_if<msg::State>(&m)) {
+      Count(pass->state, true, now, measuring, stats);
+    } else if (const auto* event = std::get_if<msg::Event>(&m)) {
+      Count(event->content, false, now, measuring, stats);
+    }
   }
+}
+
+void LoadClient::Count(const Value& payload, bool state, Clock::time_point now, bool measuring,
+                       LoadStats* stats) {
   if (!measuring) return;
-  // From our server: State / Event. From the bare relay: the sender's own SendState / RaiseEvent bytes.
-  const bool state = m.op == Op::State || m.op == Op::SendState;
-  const bool event = m.op == Op::Event || m.op == Op::RaiseEvent;
-  if (!state && !event) return;
   ++stats->messagesReceived;
-  const auto& fields = m.Arg(1).AsArray();
+  const auto& fields = payload.AsArray();
   if (fields.empty()) return;
-  const int32_t sent = fields.back().AsInt();
-  const int32_t latency = Micros(now) - sent;
+  const int32_t latency = Micros(now) - fields.back().AsInt();
   if (state) {
     ++stats->statesReceived;
     stats->stateLatencyUs.push_back(static_cast<uint32_t>(std::max(latency, 0)));

@@ -14,7 +14,7 @@ typedef struct _ENetPeer ENetPeer;
 typedef struct _ENetAddress ENetAddress;
 
 namespace realtime {
-struct Message;
+class Value;
 }
 
 namespace realtime::load {
@@ -64,7 +64,8 @@ class LoadClient {
  private:
   enum class Phase { Connecting, Hello, Joining, Ready, Failed };
   void OnPacket(const char* data, size_t size, bool measuring, LoadStats* stats);
-  void OnMessage(const Message& m, Clock::time_point now, bool measuring, LoadStats* stats);
+  // Counts a relayed state pass or event, whose last element is its send time.
+  void Count(const Value& payload, bool state, Clock::time_point now, bool measuring, LoadStats* stats);
   void Send(uint8_t channel, const std::string& bytes, bool measuring, LoadStats* stats);
   int32_t Micros(Clock::time_point t) const;
 

@@ -6,7 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "realtime/protocol/EnetRuntime.h"
-#include "realtime/protocol/MessageCodec.h"
+#include "realtime/protocol/PacketReader.h"
 
 namespace realtime {
 namespace {
@@ -80,27 +80,38 @@ DisconnectCause ClientConnection::CauseOf(uint32_t data) const {
 }
 
 void ClientConnection::OnPacket(uint8_t, const char* data, size_t size) {
-  std::vector<Message> messages;
-  std::string error;
-  const bool ok = MessageCodec::Decode(data, size, &messages, &error);
-  for (Message& m : messages) {
-    // View-id blocks are kept here, not in the paused queue, so that Instantiate works at once.
-    if (m.op == Op::JoinedRoom || m.op == Op::ViewIdBlock || m.op == Op::LeftRoom) {
-      std::lock_guard lock(_mutex);
-      if (m.op != Op::ViewIdBlock) _viewIds.clear();
-      const Value& start = m.Arg(m.op == Op::JoinedRoom ? 8 : 0);
-      if (m.op != Op::LeftRoom && start.AsInt() > 0 && start.AsInt() <= INT32_MAX - kViewIdBlockSize)
-        _viewIds.emplace_back(start.AsInt(), start.AsInt() + kViewIdBlockSize);
-      if (m.op == Op::ViewIdBlock) continue;
+  PacketReader reader(data, size);
+  while (!reader.Done()) {
+    Event event;
+    std::string error;
+    if (!reader.Next(&event.message, &error)) {
+      engine::log::Warning("ClientConnection: malformed message from the server: {}", error);
+      _disconnectRequested = true;
+      Push(Event{Event::Kind::Disconnected, {}, DisconnectCause::ProtocolError});
+      _stop = true;
+      return;
     }
-    Push(Event{Event::Kind::Message, std::move(m), DisconnectCause::None});
+    // View-id blocks are kept here, not in the paused queue, so that Instantiate works at once.
+    if (const auto* block = std::get_if<msg::ViewIdBlock>(&event.message)) {
+      std::lock_guard lock(_mutex);
+      AddViewIdBlock(block->blockStart);
+      continue;
+    }
+    if (const auto* joined = std::get_if<msg::JoinedRoom>(&event.message)) {
+      std::lock_guard lock(_mutex);
+      _viewIds.clear();
+      AddViewIdBlock(joined->blockStart);
+    } else if (std::holds_alternative<msg::LeftRoom>(event.message)) {
+      std::lock_guard lock(_mutex);
+      _viewIds.clear();
+    }
+    Push(std::move(event));
   }
-  if (!ok) {
-    engine::log::Warning("ClientConnection: undecodable message from the server: {}", error);
-    _disconnectRequested = true;
-    Push(Event{Event::Kind::Disconnected, {}, DisconnectCause::ProtocolError});
-    _stop = true;
-  }
+}
+
+void ClientConnection::AddViewIdBlock(int32_t start) {
+  if (start > 0 && start <= INT32_MAX - kViewIdBlockSize)
+    _viewIds.emplace_back(start, start + kViewIdBlockSize);
 }
 
 void ClientConnection::SendQueued(ENetPeer* peer) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "realtime/client/ClientTypes.h"
-#include "realtime/protocol/Message.h"
+#include "realtime/protocol/Messages.h"
 
 typedef struct _ENetPeer ENetPeer;
 
@@ -28,7 +28,7 @@ class ClientConnection {
  public:
   struct Event {
     enum class Kind { Message, Disconnected } kind = Kind::Message;
-    Message message;
+    msg::ServerMessage message;
     DisconnectCause cause = DisconnectCause::None;
   };
 
@@ -51,6 +51,7 @@ class ClientConnection {
   void Run();
   void OnPacket(uint8_t channel, const char* data, size_t size);
   void Push(Event event);
+  void AddViewIdBlock(int32_t start);  // with _mutex held
   void SendQueued(ENetPeer* peer);
   DisconnectCause CauseOf(uint32_t data) const;
 

@@ -14,13 +14,12 @@ std::string LimitName(const std::string& text) {
   return text.substr(0, cut);
 }
 
-Properties ToProperties(const Value& value) {
-  Properties properties;
-  ValueToProperties(value, &properties);
-  return properties;
-}
-
 }  // namespace
+
+template <typename T>
+void RealtimeClient::Send(uint8_t channel, const T& message) {
+  if (_connection) _connection->Send(channel, MessageCodec::Encode(message));
+}
 
 const char* DisconnectCauseName(DisconnectCause cause) {
   switch (cause) {
@@ -57,8 +56,7 @@ bool RealtimeClient::Connect(const std::string& host, uint16_t port, const std::
   }
   _nickname = LimitName(nickname);
   _queue.clear();
-  const std::string hello =
-      MessageCodec::Encode(Message{Op::Hello, {kProtocolVersion, versionText, _nickname}});
+  const std::string hello = MessageCodec::Encode(msg::Hello{kProtocolVersion, versionText, _nickname});
   _connection.reset();
   _connection = std::make_unique<ClientConnection>(
       ClientConnectionOptions{_options.connectTimeoutMs, _options.peerTimeoutMs, _options.serviceWaitMs},
@@ -76,38 +74,35 @@ void RealtimeClient::Disconnect() {
 
 void RealtimeClient::SetNickname(const std::string& nickname) {
   _nickname = LimitName(nickname);
-  if (_connected) Send(kReliableChannel, Message{Op::SetNickname, {_nickname}});
+  if (_connected) Send(kReliableChannel, msg::SetNickname{_nickname});
 }
 
 bool RealtimeClient::JoinRandomRoom(const Properties& expected, int32_t maxPlayers) {
   if (!IsReadyForMatchmaking()) return false;
   _joining = true;
-  Send(kReliableChannel, Message{Op::JoinRandom, {PropertiesToValue(expected), maxPlayers}});
+  Send(kReliableChannel, msg::JoinRandom{expected, maxPlayers});
   return true;
 }
 
 bool RealtimeClient::CreateRoom(const std::string& name, const RoomCreateOptions& options) {
   if (!IsReadyForMatchmaking()) return false;
-  Value::Array keys(options.lobbyKeys.begin(), options.lobbyKeys.end());
   _joining = true;
-  Send(kReliableChannel,
-       Message{Op::CreateRoom,
-               {name.empty() ? Value() : Value(name), options.maxPlayers, options.open, options.visible,
-                PropertiesToValue(options.properties), Value(std::move(keys))}});
+  Send(kReliableChannel, msg::CreateRoom{name, options.maxPlayers, options.open, options.visible,
+                                         options.properties, options.lobbyKeys});
   return true;
 }
 
 bool RealtimeClient::JoinRoom(const std::string& name) {
   if (!IsReadyForMatchmaking() || name.empty()) return false;
   _joining = true;
-  Send(kReliableChannel, Message{Op::JoinRoom, {name}});
+  Send(kReliableChannel, msg::JoinRoom{name});
   return true;
 }
 
 bool RealtimeClient::LeaveRoom() {
   if (!InRoom()) return false;
   _leaving = true;
-  Send(kReliableChannel, Message{Op::LeaveRoom, {}});
+  Send(kReliableChannel, msg::LeaveRoom{});
   return true;
 }
 
@@ -124,7 +119,7 @@ bool RealtimeClient::SetRoomProperties(const Properties& changes) {
     return false;
   }
   for (const auto& [k, v] : changes) _roomProperties[k] = v;
-  Send(kReliableChannel, Message{Op::SetRoomProperties, {PropertiesToValue(changes)}});
+  Send(kReliableChannel, msg::SetRoomProperties{changes});
   return true;
 }
 
@@ -136,16 +131,14 @@ bool RealtimeClient::SetPlayerProperties(int32_t actor, const Properties& change
     return false;
   }
   for (const auto& [k, v] : changes) it->second.properties[k] = v;
-  Send(kReliableChannel, Message{Op::SetPlayerProperties, {actor, PropertiesToValue(changes)}});
+  Send(kReliableChannel, msg::SetPlayerProperties{actor, changes});
   return true;
 }
 
 bool RealtimeClient::RaiseEvent(uint8_t code, const Value& content, ReceiverGroup receivers,
                                 int32_t targetActor) {
   if (!RequireRoom("RaiseEvent")) return false;
-  Send(kReliableChannel,
-       Message{Op::RaiseEvent,
-               {Value::Byte(code), content, Value::Byte(static_cast<uint8_t>(receivers)), targetActor}});
+  Send(kReliableChannel, msg::RaiseEvent{code, content, receivers, targetActor});
   return true;
 }
 
@@ -153,7 +146,7 @@ int32_t RealtimeClient::Instantiate(const std::string& templateName, Vector3 pos
                                     const Value& data) {
   if (!RequireRoom("Instantiate") || templateName.empty() || templateName.size() > kMaxNameBytes) return 0;
   const std::string probe =
-      MessageCodec::Encode(Message{Op::Instantiated, {0, templateName, position, rotation, data, 0, 0}});
+      MessageCodec::Encode(msg::Instantiated{0, templateName, position, rotation, data, 0, 0});
   if (probe.size() + 16 > kMaxInstantiationBytes) {
     engine::log::Warning("RealtimeClient: instantiation data of {} is too large", templateName);
     return 0;
@@ -164,7 +157,7 @@ int32_t RealtimeClient::Instantiate(const std::string& templateName, Vector3 pos
     return 0;
   }
   _views[viewId] = ViewInfo{viewId, templateName, position, rotation, data, _localActor, _localActor};
-  Send(kReliableChannel, Message{Op::Instantiate, {viewId, templateName, position, rotation, data}});
+  Send(kReliableChannel, msg::Instantiate{viewId, templateName, position, rotation, data});
   return viewId;
 }
 
@@ -175,7 +168,7 @@ bool RealtimeClient::Destroy(int32_t viewId) {
     return false;
   }
   _views.erase(viewId);
-  Send(kReliableChannel, Message{Op::Destroy, {viewId}});
+  Send(kReliableChannel, msg::Destroy{viewId});
   return true;
 }
 
@@ -186,13 +179,13 @@ bool RealtimeClient::TransferOwnership(int32_t viewId, int32_t newOwner) {
     return false;
   }
   _views[viewId].owner = newOwner;
-  Send(kReliableChannel, Message{Op::TransferOwnership, {viewId, newOwner}});
+  Send(kReliableChannel, msg::TransferOwnership{viewId, newOwner});
   return true;
 }
 
 bool RealtimeClient::SendState(int32_t viewId, const Value& state) {
   if (!InRoom() || !IsControlledHere(viewId)) return false;
-  std::string encoded = MessageCodec::Encode(Message{Op::SendState, {viewId, state}});
+  std::string encoded = MessageCodec::Encode(msg::SendState{viewId, state});
   // The server relays it with a few bytes more; keep within what it accepts.
   if (encoded.size() + 8 > kMaxStateBytes) {
     engine::log::Warning("RealtimeClient: state of view {} is too large ({} bytes)", viewId, encoded.size());
@@ -200,10 +193,6 @@ bool RealtimeClient::SendState(int32_t viewId, const Value& state) {
   }
   if (_connection) _connection->Send(kStateChannel, std::move(encoded));
   return true;
-}
-
-void RealtimeClient::Send(uint8_t channel, const Message& message) {
-  if (_connection) _connection->Send(channel, MessageCodec::Encode(message));
 }
 
 std::vector<PlayerInfo> RealtimeClient::Players() const {
@@ -249,7 +238,7 @@ void RealtimeClient::Handle(ClientConnection::Event& event) {
     OnConnectionEnded(event.cause);
     return;
   }
-  HandleMessage(event.message);
+  std::visit([this](auto& message) { On(message); }, event.message);
 }
 
 void RealtimeClient::OnConnectionEnded(DisconnectCause cause) {
@@ -277,149 +266,127 @@ void RealtimeClient::ClearRoom() {
   _views.clear();
 }
 
-void RealtimeClient::HandleMessage(const Message& m) {
-  switch (m.op) {
-    case Op::Welcome:
-      if (_connected) return;
-      _connecting = false;
-      _connected = true;
-      if (_listener) _listener->OnConnectedToMaster();
-      return;
-    case Op::JoinedRoom:
-      if (_leaving || _disconnecting) return;
-      OnJoined(m);
-      return;
-    case Op::JoinFailed: {
-      _joining = false;
-      if (!_listener) return;
-      const auto kind = static_cast<JoinKind>(m.Arg(0).AsByte());
-      const int32_t code = m.Arg(1).AsInt();
-      const std::string& text = m.Arg(2).AsString();
-      if (kind == JoinKind::Random) _listener->OnJoinRandomFailed(code, text);
-      if (kind == JoinKind::ByName) _listener->OnJoinRoomFailed(code, text);
-      if (kind == JoinKind::Create) _listener->OnCreateRoomFailed(code, text);
-      return;
-    }
-    case Op::LeftRoom: {
-      const bool wasIn = _inRoom;
-      ClearRoom();
-      if (wasIn && _listener && !_disconnecting) _listener->OnLeftRoom();
-      return;
-    }
-    case Op::Refused: {
-      // A transfer we applied at once lost a race on the server: take back the owner the server has.
-      auto view = _views.find(m.Arg(1).AsInt());
-      if (static_cast<Op>(m.Arg(0).AsByte()) == Op::TransferOwnership && view != _views.end() &&
-          m.Has(3, ValueKind::Int))
-        view->second.owner = m.Arg(3).AsInt();
-      engine::log::Warning("RealtimeClient: the server refused operation {}: {}", m.Arg(0).AsByte(),
-                           m.Arg(2).AsString());
-      if (_listener)
-        _listener->OnOperationRefused(static_cast<Op>(m.Arg(0).AsByte()), m.Arg(1).AsInt(),
-                                      m.Arg(2).AsString());
-      return;
-    }
-    default:
-      // Room traffic that arrives after our own leave or disconnect request belongs to a room we are leaving.
-      if (InRoom() && !_disconnecting) HandleRoomMessage(m);
-      return;
-  }
+void RealtimeClient::On(msg::Welcome&) {
+  if (_connected) return;
+  _connecting = false;
+  _connected = true;
+  if (_listener) _listener->OnConnectedToMaster();
 }
 
-void RealtimeClient::OnJoined(const Message& m) {
+void RealtimeClient::On(msg::JoinFailed& m) {
+  _joining = false;
+  if (!_listener) return;
+  if (m.kind == JoinKind::Random) _listener->OnJoinRandomFailed(m.code, m.message);
+  if (m.kind == JoinKind::ByName) _listener->OnJoinRoomFailed(m.code, m.message);
+  if (m.kind == JoinKind::Create) _listener->OnCreateRoomFailed(m.code, m.message);
+}
+
+void RealtimeClient::On(msg::LeftRoom&) {
+  const bool wasIn = _inRoom;
+  ClearRoom();
+  if (wasIn && _listener && !_disconnecting) _listener->OnLeftRoom();
+}
+
+void RealtimeClient::On(msg::Refused& m) {
+  // A transfer we applied at once lost a race on the server: take back the owner the server has.
+  auto view = _views.find(m.subject);
+  if (m.operation == Op::TransferOwnership && view != _views.end() && m.current.Is(ValueKind::Int))
+    view->second.owner = m.current.AsInt();
+  engine::log::Warning("RealtimeClient: the server refused operation {}: {}", static_cast<int>(m.operation),
+                       m.message);
+  if (_listener) _listener->OnOperationRefused(m.operation, m.subject, m.message);
+}
+
+void RealtimeClient::On(msg::ViewIdBlock&) {
+  // Taken in by the connection on the network thread; it never reaches the queue.
+}
+
+void RealtimeClient::On(msg::JoinedRoom& m) {
+  if (_leaving || _disconnecting) return;
   ClearRoom();
   _inRoom = true;
-  _roomName = m.Arg(0).AsString();
-  _localActor = m.Arg(1).AsInt();
-  _master = m.Arg(2).AsInt();
-  _roomMaxPlayers = m.Arg(3).AsInt();
-  _roomProperties = ToProperties(m.Arg(6));
-  for (const Value& entry : m.Arg(7).AsArray()) {
-    const auto& fields = entry.AsArray();
-    if (fields.size() != 3) continue;
-    const int32_t actor = fields[0].AsInt();
-    _players[actor] = PlayerInfo{actor, fields[1].AsString(), ToProperties(fields[2]), actor == _localActor};
+  _roomName = std::move(m.name);
+  _localActor = m.actor;
+  _master = m.master;
+  _roomMaxPlayers = m.maxPlayers;
+  _roomProperties = std::move(m.roomProperties);
+  for (msg::PlayerEntry& entry : m.players) {
+    _players[entry.actor] = PlayerInfo{entry.actor, std::move(entry.nickname), std::move(entry.properties),
+                                       entry.actor == _localActor};
   }
   engine::log::Info("RealtimeClient: joined room {} as actor {} (players {}/{}, master {})", _roomName,
                     _localActor, _players.size(), _roomMaxPlayers, _master);
   if (_listener) _listener->OnJoinedRoom();
 }
 
-void RealtimeClient::HandleRoomMessage(const Message& m) {
-  switch (m.op) {
-    case Op::PlayerJoined: {
-      const int32_t actor = m.Arg(0).AsInt();
-      PlayerInfo& player = _players[actor];
-      player = PlayerInfo{actor, m.Arg(1).AsString(), ToProperties(m.Arg(2)), false};
-      if (_listener) _listener->OnPlayerEntered(player);
-      return;
-    }
-    case Op::PlayerLeft: {
-      auto it = _players.find(m.Arg(0).AsInt());
-      if (it == _players.end()) return;
-      PlayerInfo gone = std::move(it->second);
-      _players.erase(it);
-      _master = m.Arg(1).AsInt();  // already in effect while the departure is handled
-      if (_listener) _listener->OnPlayerLeft(gone);
-      return;
-    }
-    case Op::MasterSwitched: {
-      _master = m.Arg(0).AsInt();
-      const PlayerInfo* master = FindPlayer(_master);
-      if (_listener && master) _listener->OnMasterSwitched(*master);
-      return;
-    }
-    case Op::RoomPropertiesChanged: {
-      const Properties changed = ToProperties(m.Arg(0));
-      for (const auto& [k, v] : changed) _roomProperties[k] = v;
-      if (_listener) _listener->OnRoomPropertiesChanged(changed);
-      return;
-    }
-    case Op::PlayerPropertiesChanged: {
-      auto it = _players.find(m.Arg(0).AsInt());
-      if (it == _players.end()) return;
-      const Properties changed = ToProperties(m.Arg(1));
-      for (const auto& [k, v] : changed) it->second.properties[k] = v;
-      if (_listener) _listener->OnPlayerPropertiesChanged(it->second, changed);
-      return;
-    }
-    case Op::Event:
-      if (_listener) _listener->OnEvent(m.Arg(0).AsByte(), m.Arg(1), m.Arg(2).AsInt());
-      return;
-    case Op::Instantiated: {
-      const int32_t viewId = m.Arg(0).AsInt();
-      ViewInfo& view = _views[viewId];
-      view = ViewInfo{viewId,   m.Arg(1).AsString(), m.Arg(2).AsVector3(), m.Arg(3).AsRotation(),
-                      m.Arg(4), m.Arg(5).AsInt(),    m.Arg(6).AsInt()};
-      if (_listener) _listener->OnInstantiated(view);
-      return;
-    }
-    case Op::Destroyed: {
-      const int32_t viewId = m.Arg(0).AsInt();
-      if (!_views.erase(viewId)) return;
-      if (_listener) _listener->OnDestroyed(viewId);
-      return;
-    }
-    case Op::OwnershipTransferred: {
-      const int32_t viewId = m.Arg(0).AsInt();
-      auto it = _views.find(viewId);
-      if (it == _views.end()) return;
-      // Our own transfers were applied at the call; a later local one must not be undone by this echo.
-      if (m.Arg(3).AsInt() != _localActor) it->second.owner = m.Arg(1).AsInt();
-      if (_listener) _listener->OnOwnershipTransferred(viewId, m.Arg(1).AsInt(), m.Arg(2).AsInt());
-      return;
-    }
-    case Op::State:
-      // State travels unreliably and can overtake its sender's departure; nothing from a departed player
-      // counts.
-      if (_listener && _views.count(m.Arg(0).AsInt()) &&
-          (m.Arg(2).AsInt() == 0 || _players.count(m.Arg(2).AsInt())))
-        _listener->OnState(m.Arg(0).AsInt(), m.Arg(1), m.Arg(2).AsInt());
-      return;
-    default:
-      engine::log::Warning("RealtimeClient: unexpected message {} from the server", static_cast<int>(m.op));
-      return;
-  }
+void RealtimeClient::On(msg::PlayerJoined& m) {
+  if (!Listening()) return;
+  PlayerInfo& player = _players[m.actor];
+  player = PlayerInfo{m.actor, std::move(m.nickname), std::move(m.properties), false};
+  if (_listener) _listener->OnPlayerEntered(player);
+}
+
+void RealtimeClient::On(msg::PlayerLeft& m) {
+  if (!Listening()) return;
+  auto it = _players.find(m.actor);
+  if (it == _players.end()) return;
+  PlayerInfo gone = std::move(it->second);
+  _players.erase(it);
+  _master = m.master;  // already in effect while the departure is handled
+  if (_listener) _listener->OnPlayerLeft(gone);
+}
+
+void RealtimeClient::On(msg::MasterSwitched& m) {
+  if (!Listening()) return;
+  _master = m.master;
+  const PlayerInfo* master = FindPlayer(_master);
+  if (_listener && master) _listener->OnMasterSwitched(*master);
+}
+
+void RealtimeClient::On(msg::RoomPropertiesChanged& m) {
+  if (!Listening()) return;
+  for (const auto& [k, v] : m.properties) _roomProperties[k] = v;
+  if (_listener) _listener->OnRoomPropertiesChanged(m.properties);
+}
+
+void RealtimeClient::On(msg::PlayerPropertiesChanged& m) {
+  if (!Listening()) return;
+  auto it = _players.find(m.actor);
+  if (it == _players.end()) return;
+  for (const auto& [k, v] : m.properties) it->second.properties[k] = v;
+  if (_listener) _listener->OnPlayerPropertiesChanged(it->second, m.properties);
+}
+
+void RealtimeClient::On(msg::Event& m) {
+  if (Listening() && _listener) _listener->OnEvent(m.code, m.content, m.sender);
+}
+
+void RealtimeClient::On(msg::Instantiated& m) {
+  if (!Listening()) return;
+  ViewInfo& view = _views[m.viewId];
+  view = ViewInfo{m.viewId, std::move(m.templateName), m.position, m.rotation, std::move(m.data), m.creator,
+                  m.owner};
+  if (_listener) _listener->OnInstantiated(view);
+}
+
+void RealtimeClient::On(msg::Destroyed& m) {
+  if (!Listening() || !_views.erase(m.viewId)) return;
+  if (_listener) _listener->OnDestroyed(m.viewId);
+}
+
+void RealtimeClient::On(msg::OwnershipTransferred& m) {
+  if (!Listening()) return;
+  auto it = _views.find(m.viewId);
+  if (it == _views.end()) return;
+  // Our own transfers were applied at the call; a later local one must not be undone by this echo.
+  if (m.sender != _localActor) it->second.owner = m.newOwner;
+  if (_listener) _listener->OnOwnershipTransferred(m.viewId, m.newOwner, m.previousOwner);
+}
+
+void RealtimeClient::On(msg::State& m) {
+  // State travels unreliably and can overtake its sender's departure; nothing from a departed player counts.
+  if (Listening() && _listener && _views.count(m.viewId) && (m.sender == 0 || _players.count(m.sender)))
+    _listener->OnState(m.viewId, m.state, m.sender);
 }
 
 }  // namespace realtime

@@ -13,6 +13,7 @@
 #include "realtime/client/ClientConnection.h"
 #include "realtime/client/ClientTypes.h"
 #include "realtime/client/RealtimeListener.h"
+#include "realtime/protocol/Messages.h"
 
 namespace realtime {
 
@@ -87,12 +88,29 @@ class RealtimeClient {
 
  private:
   void Handle(ClientConnection::Event& event);
-  void HandleMessage(const Message& m);
-  void HandleRoomMessage(const Message& m);
-  void OnJoined(const Message& m);
+  // One handler per server message.
+  void On(msg::Welcome& m);
+  void On(msg::JoinedRoom& m);
+  void On(msg::JoinFailed& m);
+  void On(msg::LeftRoom& m);
+  void On(msg::Refused& m);
+  void On(msg::ViewIdBlock& m);
+  // Room traffic that arrives after our own leave or disconnect request belongs to a room we are leaving.
+  bool Listening() const { return InRoom() && !_disconnecting; }
+  void On(msg::PlayerJoined& m);
+  void On(msg::PlayerLeft& m);
+  void On(msg::MasterSwitched& m);
+  void On(msg::RoomPropertiesChanged& m);
+  void On(msg::PlayerPropertiesChanged& m);
+  void On(msg::Event& m);
+  void On(msg::Instantiated& m);
+  void On(msg::Destroyed& m);
+  void On(msg::OwnershipTransferred& m);
+  void On(msg::State& m);
   void OnConnectionEnded(DisconnectCause cause);
   void ClearRoom();
-  void Send(uint8_t channel, const Message& message);
+  template <typename T>
+  void Send(uint8_t channel, const T& message);
   bool RequireRoom(const char* operation) const;
 
   RealtimeClientOptions _options;

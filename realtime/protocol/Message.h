@@ -1,7 +1,8 @@
 #pragma once
-// Message: one decoded protocol message, an operation code followed by typed arguments.
+// Message: the generic form of one protocol message, an operation code followed by untyped arguments. The
+// service and its client speak the declared messages of Messages.h; this form is for tools and tests that
+// inspect or craft arbitrary traffic.
 
-#include <string>
 #include <vector>
 
 #include "realtime/protocol/Protocol.h"
@@ -12,14 +13,6 @@ namespace realtime {
 struct Message {
   Op op = Op::Hello;
   std::vector<Value> args;
-
-  // Typed argument access; a missing argument or one of another kind reads as false/null.
-  bool Has(size_t index, ValueKind kind) const { return index < args.size() && args[index].Is(kind); }
-  const Value& Arg(size_t index) const;
 };
-
-Value PropertiesToValue(const Properties& properties);
-// False when the value is not a table with string keys of bounded length.
-bool ValueToProperties(const Value& value, Properties* out);
 
 }  // namespace realtime

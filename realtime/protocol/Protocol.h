@@ -14,39 +14,40 @@ inline constexpr uint8_t kReliableChannel = 0;  // operations, events, propertie
 inline constexpr uint8_t kStateChannel = 1;     // state-sync passes: unreliable, sequenced
 inline constexpr size_t kChannelCount = 2;
 
+// Operation codes; each message's fields are declared once, in Messages.h.
 enum class Op : uint8_t {
   // client -> server
-  Hello = 1,                // [op, protocolVersion, versionText, nickname]
-  SetNickname = 2,          // [op, nickname]
-  JoinRandom = 3,           // [op, expectedProperties, maxPlayers]
-  CreateRoom = 4,           // [op, name|null, maxPlayers, open, visible, properties, lobbyKeys]
-  JoinRoom = 5,             // [op, name]
-  LeaveRoom = 6,            // [op]
-  SetRoomProperties = 7,    // [op, properties]
-  SetPlayerProperties = 8,  // [op, actor, properties]
-  RaiseEvent = 9,           // [op, code, content, receivers, targetActor]
-  Instantiate = 10,         // [op, viewId, template, position, rotation, data]
-  Destroy = 11,             // [op, viewId]
-  TransferOwnership = 12,   // [op, viewId, newOwner]
-  SendState = 13,           // [op, viewId, state]
+  Hello = 1,
+  SetNickname = 2,
+  JoinRandom = 3,
+  CreateRoom = 4,
+  JoinRoom = 5,
+  LeaveRoom = 6,
+  SetRoomProperties = 7,
+  SetPlayerProperties = 8,
+  RaiseEvent = 9,
+  Instantiate = 10,
+  Destroy = 11,
+  TransferOwnership = 12,
+  SendState = 13,
 
   // server -> client
-  Welcome = 64,       // [op]: connected and ready for matchmaking
-  JoinedRoom = 65,    // [op, name, actor, master, maxPlayers, open, visible, roomProps, players, blockStart]
-  JoinFailed = 66,    // [op, JoinKind, code, message]
-  LeftRoom = 67,      // [op]
-  PlayerJoined = 68,  // [op, actor, nickname, properties]
-  PlayerLeft = 69,    // [op, actor, master]: the master named here is already in effect
-  MasterSwitched = 70,           // [op, master]
-  RoomPropertiesChanged = 71,    // [op, properties, sender]
-  PlayerPropertiesChanged = 72,  // [op, actor, properties, sender]
-  Event = 73,                    // [op, code, content, sender]
-  Instantiated = 74,             // [op, viewId, template, position, rotation, data, creator, owner]
-  Destroyed = 75,                // [op, viewId, sender]
-  OwnershipTransferred = 76,     // [op, viewId, newOwner, previousOwner, sender]
-  State = 77,                    // [op, viewId, state, sender]
-  ViewIdBlock = 78,              // [op, blockStart]: a further block of kViewIdBlockSize ids for this actor
-  Refused = 79,  // [op, Op refused, viewId or actor, message]: a permission refusal, nothing happened
+  Welcome = 64,
+  JoinedRoom = 65,
+  JoinFailed = 66,
+  LeftRoom = 67,
+  PlayerJoined = 68,
+  PlayerLeft = 69,
+  MasterSwitched = 70,
+  RoomPropertiesChanged = 71,
+  PlayerPropertiesChanged = 72,
+  Event = 73,
+  Instantiated = 74,
+  Destroyed = 75,
+  OwnershipTransferred = 76,
+  State = 77,
+  ViewIdBlock = 78,
+  Refused = 79,
 };
 
 enum class ReceiverGroup : uint8_t { Others = 0, Actor = 1, Master = 2, All = 3 };

@@ -7,11 +7,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/log/Log.h"
 #include "realtime/protocol/EnetRuntime.h"
-#include "realtime/protocol/MessageCodec.h"
+#include "realtime/protocol/PacketReader.h"
 
 namespace realtime {
 namespace {
@@ -37,9 +38,14 @@ size_t PendingBytes(ENetPeer* peer) {
   return bytes;
 }
 
-bool ValidText(const Value& v, bool allowEmpty) {
-  return v.Is(ValueKind::String) && (allowEmpty || !v.AsString().empty()) &&
-         v.AsString().size() <= kMaxNameBytes;
+// The room a create describes is one the random join would have taken.
+bool OffersWhatWasAsked(const msg::CreateRoom& create, const Session::FailedRandomJoin& join) {
+  if (join.maxPlayers != 0 && join.maxPlayers != create.maxPlayers) return false;
+  for (const auto& [key, value] : join.expected) {
+    auto it = create.properties.find(key);
+    if (it == create.properties.end() || !(it->second == value)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -161,13 +167,16 @@ void RealtimeServer::OnReceive(ENetPeer* peer, uint8_t channel, const char* data
     Close(*session, DisconnectReason::ProtocolError, "state packet too large");
     return;
   }
-  std::vector<Message> messages;
-  std::string error;
-  const bool ok = MessageCodec::Decode(data, size, &messages, &error);
-  for (const Message& message : messages) {
-    if (session->closing) return;
+  PacketReader reader(data, size);
+  msg::ClientMessage message;
+  while (!reader.Done() && !session->closing) {
+    std::string error;
+    if (!reader.Next(&message, &error)) {
+      Close(*session, DisconnectReason::ProtocolError, "malformed message: " + error);
+      return;
+    }
     ++_loopStats.messagesIn;
-    if (channel == kStateChannel && message.op != Op::SendState) {
+    if (channel == kStateChannel && !std::holds_alternative<msg::SendState>(message)) {
       Close(*session, DisconnectReason::ProtocolError, "operation on the state channel");
       return;
     }
@@ -177,7 +186,6 @@ void RealtimeServer::OnReceive(ENetPeer* peer, uint8_t channel, const char* data
       return;
     }
   }
-  if (!ok) Close(*session, DisconnectReason::ProtocolError, "undecodable message: " + error);
 }
 
 void RealtimeServer::OnDisconnect(ENetPeer* peer) {
@@ -189,46 +197,15 @@ void RealtimeServer::OnDisconnect(ENetPeer* peer) {
   _sessions.erase(session->Id());
 }
 
-bool RealtimeServer::HandleMessage(Session& s, const Message& m, std::string* fault) {
-  if (m.op == Op::Hello) return OnHello(s, m, fault);
-  if (!s.welcomed) return Fault(fault, "operation before hello");
-  switch (m.op) {
-    case Op::SetNickname:
-      if (m.args.size() != 1 || !ValidText(m.Arg(0), true)) return Fault(fault, "bad nickname");
-      s.nickname = m.Arg(0).AsString();
-      return true;
-    case Op::JoinRandom:
-      return OnJoinRandom(s, m, fault);
-    case Op::CreateRoom:
-      return OnCreateRoom(s, m, fault);
-    case Op::JoinRoom:
-      return OnJoinRoom(s, m, fault);
-    case Op::LeaveRoom:
-      if (!m.args.empty()) return Fault(fault, "bad leave");
-      if (s.room) LeaveRoom(s);
-      s.Send(kReliableChannel, Message{Op::LeftRoom, {}});
-      return true;
-    case Op::SetRoomProperties:
-    case Op::SetPlayerProperties:
-    case Op::RaiseEvent:
-    case Op::Instantiate:
-    case Op::Destroy:
-    case Op::TransferOwnership:
-    case Op::SendState:
-      // Traffic sent just before a leave can still arrive after it; outside a room it has no effect.
-      return s.room ? s.room->Handle(s, m, fault) : true;
-    default:
-      return Fault(fault, "unknown operation");
-  }
+bool RealtimeServer::HandleMessage(Session& s, msg::ClientMessage& m, std::string* fault) {
+  if (!s.welcomed && !std::holds_alternative<msg::Hello>(m)) return Fault(fault, "operation before hello");
+  return std::visit([&](auto& message) { return On(s, message, fault); }, m);
 }
 
-bool RealtimeServer::OnHello(Session& s, const Message& m, std::string* fault) {
+bool RealtimeServer::On(Session& s, msg::Hello& m, std::string* fault) {
   if (s.welcomed) return Fault(fault, "second hello");
-  if (m.args.size() != 3 || !m.Has(0, ValueKind::Int) || !ValidText(m.Arg(1), false) ||
-      !ValidText(m.Arg(2), true))
-    return Fault(fault, "bad hello");
-  if (m.Arg(0).AsInt() != kProtocolVersion) {
-    Close(s, DisconnectReason::VersionMismatch, fmt::format("protocol version {}", m.Arg(0).AsInt()));
+  if (m.protocolVersion != kProtocolVersion) {
+    Close(s, DisconnectReason::VersionMismatch, fmt::format("protocol version {}", m.protocolVersion));
     return true;
   }
   if (_welcomed >= _options.maxCcu) {
@@ -239,74 +216,76 @@ bool RealtimeServer::OnHello(Session& s, const Message& m, std::string* fault) {
   }
   s.welcomed = true;
   ++_welcomed;
-  s.version = m.Arg(1).AsString();
-  s.nickname = m.Arg(2).AsString();
-  s.Send(kReliableChannel, Message{Op::Welcome, {}});
+  s.version = std::move(m.versionText);
+  s.nickname = std::move(m.nickname);
+  s.Send(kReliableChannel, msg::Welcome{});
   return true;
 }
 
-bool RealtimeServer::OnJoinRandom(Session& s, const Message& m, std::string* fault) {
-  Properties expected;
-  if (m.args.size() != 2 || !ValueToProperties(m.Arg(0), &expected) || !m.Has(1, ValueKind::Int))
-    return Fault(fault, "bad random join");
-  auto failed = [&](JoinError code, const char* text) {
-    s.Send(kReliableChannel,
-           Message{Op::JoinFailed,
-                   {Value::Byte(static_cast<uint8_t>(JoinKind::Random)), static_cast<int32_t>(code), text}});
-    return true;
-  };
-  if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
-  Room* room = _rooms.FindRandom(s.version, expected, m.Arg(1).AsInt());
-  if (!room) return failed(JoinError::NoMatchFound, "no match found");
-  EnterRoom(s, room);
+bool RealtimeServer::On(Session& s, msg::SetNickname& m, std::string*) {
+  s.nickname = std::move(m.nickname);
   return true;
 }
 
-bool RealtimeServer::OnCreateRoom(Session& s, const Message& m, std::string* fault) {
-  RoomOptions options;
-  if (m.args.size() != 6 || !(m.Arg(0).IsNull() || ValidText(m.Arg(0), false)) || !m.Has(1, ValueKind::Int) ||
-      !m.Has(2, ValueKind::Bool) || !m.Has(3, ValueKind::Bool) ||
-      !ValueToProperties(m.Arg(4), &options.properties) || !m.Has(5, ValueKind::Array) ||
-      m.Arg(5).AsArray().size() > kMaxRoomProperties)
-    return Fault(fault, "bad room creation");
-  for (const Value& key : m.Arg(5).AsArray()) {
-    if (!ValidText(key, false)) return Fault(fault, "bad lobby key");
-    options.lobbyKeys.push_back(key.AsString());
+bool RealtimeServer::On(Session& s, msg::JoinRandom& m, std::string*) {
+  s.failedRandomJoin.reset();  // remembered only until the next matchmaking step
+  if (s.room) return JoinFailed(s, JoinKind::Random, JoinError::AlreadyInRoom, "already in a room");
+  Room* room = _rooms.FindRandom(s.version, m.expected, m.maxPlayers);
+  if (!room) {
+    s.failedRandomJoin = Session::FailedRandomJoin{std::move(m.expected), m.maxPlayers};
+    return JoinFailed(s, JoinKind::Random, JoinError::NoMatchFound, "no match found");
   }
-  options.maxPlayers = m.Arg(1).AsInt();
-  options.open = m.Arg(2).AsBool();
-  options.visible = m.Arg(3).AsBool();
-  auto failed = [&](JoinError code, const char* text) {
-    s.Send(kReliableChannel,
-           Message{Op::JoinFailed,
-                   {Value::Byte(static_cast<uint8_t>(JoinKind::Create)), static_cast<int32_t>(code), text}});
-    return true;
-  };
-  if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
-  if (options.maxPlayers < 0 || options.maxPlayers > kMaxPlayersPerRoom ||
-      options.properties.size() > kMaxRoomProperties)
-    return failed(JoinError::InvalidOptions, "invalid room options");
-  JoinError error = JoinError::NameTaken;
-  Room* room = _rooms.Create(s.version, m.Arg(0).AsString(), std::move(options), &error);
-  if (!room) return failed(error, "a room of that name exists");
   EnterRoom(s, room);
   return true;
 }
 
-bool RealtimeServer::OnJoinRoom(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 1 || !ValidText(m.Arg(0), false)) return Fault(fault, "bad join");
-  auto failed = [&](JoinError code, const char* text) {
-    s.Send(kReliableChannel,
-           Message{Op::JoinFailed,
-                   {Value::Byte(static_cast<uint8_t>(JoinKind::ByName)), static_cast<int32_t>(code), text}});
-    return true;
-  };
-  if (s.room) return failed(JoinError::AlreadyInRoom, "already in a room");
-  Room* room = _rooms.Find(s.version, m.Arg(0).AsString());
-  if (!room) return failed(JoinError::RoomNotFound, "no room of that name");
-  if (!room->IsOpen()) return failed(JoinError::RoomClosed, "the room is closed");
-  if (room->IsFull()) return failed(JoinError::RoomFull, "the room is full");
+// Two players who start together both fail their random join before either has a room, and both then
+// create. An unnamed, open, visible create of the kind of room a failed random join just asked for therefore
+// stands in for that join first: a matching room that appeared meanwhile is joined (the reply is the same
+// join reply a create gets), so the two meet instead of waiting alone in two rooms.
+bool RealtimeServer::On(Session& s, msg::CreateRoom& m, std::string*) {
+  const auto failedRandomJoin = std::exchange(s.failedRandomJoin, std::nullopt);
+  if (s.room) return JoinFailed(s, JoinKind::Create, JoinError::AlreadyInRoom, "already in a room");
+  if (failedRandomJoin && m.name.empty() && m.open && m.visible && OffersWhatWasAsked(m, *failedRandomJoin)) {
+    if (Room* room = _rooms.FindRandom(s.version, failedRandomJoin->expected, failedRandomJoin->maxPlayers)) {
+      engine::log::Info(
+          "RealtimeServer: connection {} creates a room right after a failed random join; it "
+          "joins room {}, which appeared meanwhile",
+          s.Id(), room->Name());
+      EnterRoom(s, room);
+      return true;
+    }
+  }
+  if (m.maxPlayers < 0 || m.maxPlayers > kMaxPlayersPerRoom || m.properties.size() > kMaxRoomProperties)
+    return JoinFailed(s, JoinKind::Create, JoinError::InvalidOptions, "invalid room options");
+  RoomOptions options{m.maxPlayers, m.open, m.visible, std::move(m.properties), std::move(m.lobbyKeys)};
+  JoinError error = JoinError::NameTaken;
+  Room* room = _rooms.Create(s.version, std::move(m.name), std::move(options), &error);
+  if (!room) return JoinFailed(s, JoinKind::Create, error, "a room of that name exists");
   EnterRoom(s, room);
+  return true;
+}
+
+bool RealtimeServer::On(Session& s, msg::JoinRoom& m, std::string*) {
+  s.failedRandomJoin.reset();
+  if (s.room) return JoinFailed(s, JoinKind::ByName, JoinError::AlreadyInRoom, "already in a room");
+  Room* room = _rooms.Find(s.version, m.name);
+  if (!room) return JoinFailed(s, JoinKind::ByName, JoinError::RoomNotFound, "no room of that name");
+  if (!room->IsOpen()) return JoinFailed(s, JoinKind::ByName, JoinError::RoomClosed, "the room is closed");
+  if (room->IsFull()) return JoinFailed(s, JoinKind::ByName, JoinError::RoomFull, "the room is full");
+  EnterRoom(s, room);
+  return true;
+}
+
+bool RealtimeServer::On(Session& s, msg::LeaveRoom&, std::string*) {
+  s.failedRandomJoin.reset();
+  if (s.room) LeaveRoom(s);
+  s.Send(kReliableChannel, msg::LeftRoom{});
+  return true;
+}
+
+bool RealtimeServer::JoinFailed(Session& s, JoinKind kind, JoinError code, const char* text) {
+  s.Send(kReliableChannel, msg::JoinFailed{kind, static_cast<int32_t>(code), text});
   return true;
 }
 

@@ -64,11 +64,21 @@ class RealtimeServer {
   void OnConnect(ENetPeer* peer);
   void OnReceive(ENetPeer* peer, uint8_t channel, const char* data, size_t size);
   void OnDisconnect(ENetPeer* peer);
-  bool HandleMessage(Session& s, const Message& m, std::string* fault);
-  bool OnHello(Session& s, const Message& m, std::string* fault);
-  bool OnJoinRandom(Session& s, const Message& m, std::string* fault);
-  bool OnCreateRoom(Session& s, const Message& m, std::string* fault);
-  bool OnJoinRoom(Session& s, const Message& m, std::string* fault);
+  // One handler per client message; each returns false with a reason when the sender must be cut off.
+  bool HandleMessage(Session& s, msg::ClientMessage& m, std::string* fault);
+  bool On(Session& s, msg::Hello& m, std::string* fault);
+  bool On(Session& s, msg::SetNickname& m, std::string* fault);
+  bool On(Session& s, msg::JoinRandom& m, std::string* fault);
+  bool On(Session& s, msg::CreateRoom& m, std::string* fault);
+  bool On(Session& s, msg::JoinRoom& m, std::string* fault);
+  bool On(Session& s, msg::LeaveRoom& m, std::string* fault);
+  // In-room traffic sent just before a leave can still arrive after it; outside a room it has no effect.
+  template <typename T>
+  bool On(Session& s, T& m, std::string* fault) {
+    return s.room ? s.room->Handle(s, m, fault) : true;
+  }
+  // Answers a failed join or create; returns true (the sender did nothing wrong).
+  bool JoinFailed(Session& s, JoinKind kind, JoinError code, const char* text);
   void EnterRoom(Session& s, Room* room);
   void LeaveRoom(Session& s);
   void Close(Session& s, DisconnectReason reason, const std::string& why);

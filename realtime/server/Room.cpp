@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "engine/log/Log.h"
-#include "realtime/protocol/MessageCodec.h"
 
 namespace realtime {
 namespace {
@@ -13,8 +12,13 @@ bool Fault(std::string* fault, const char* why) {
   return false;
 }
 
-bool ValidName(const Value& v) {
-  return v.Is(ValueKind::String) && !v.AsString().empty() && v.AsString().size() <= kMaxNameBytes;
+// The encoded size of a set of properties, for the per-room and per-player limits.
+size_t EncodedBytes(const Properties& properties) {
+  std::string out;
+  WireWriter writer(&out);
+  FieldWriter fields(writer);
+  fields("properties", properties);
+  return out.size();
 }
 
 }  // namespace
@@ -47,12 +51,11 @@ bool Room::MatchesRandom(const Properties& expected, int32_t maxPlayers) const {
   return true;
 }
 
-Value Room::PlayerListValue() const {
-  Value::Array players;
-  for (const auto& [actor, player] : _players) {
-    players.push_back(Value(Value::Array{actor, player.nickname, PropertiesToValue(player.properties)}));
-  }
-  return Value(std::move(players));
+std::vector<msg::PlayerEntry> Room::PlayerList() const {
+  std::vector<msg::PlayerEntry> players;
+  players.reserve(_players.size());
+  for (const auto& [actor, player] : _players) players.push_back({actor, player.nickname, player.properties});
+  return players;
 }
 
 void Room::Join(Session& session) {
@@ -64,19 +67,16 @@ void Room::Join(Session& session) {
   GrantBlock(actor);
   const int32_t blockStart = _grants[actor].blocks.empty() ? 0 : _grants[actor].blocks.front().first;
 
-  SendToOthers(actor, kReliableChannel,
-               Message{Op::PlayerJoined, {actor, session.nickname, Value(Value::Table{})}});
+  SendToOthers(actor, kReliableChannel, msg::PlayerJoined{actor, session.nickname, {}});
   session.Send(kReliableChannel,
-               Message{Op::JoinedRoom,
-                       {_name, actor, _master, _options.maxPlayers, _options.open, _options.visible,
-                        PropertiesToValue(_options.properties), PlayerListValue(), blockStart}});
+               msg::JoinedRoom{_name, actor, _master, _options.maxPlayers, _options.open, _options.visible,
+                               _options.properties, PlayerList(), blockStart});
   for (const auto& [seq, o] : _objects) {
-    session.Send(kReliableChannel,
-                 Message{Op::Instantiated,
-                         {o.viewId, o.templateName, o.position, o.rotation, o.data, o.creator, o.owner}});
+    session.Send(kReliableChannel, msg::Instantiated{o.viewId, o.templateName, o.position, o.rotation, o.data,
+                                                     o.creator, o.owner});
     // The last state travels on the reliable channel so it cannot overtake its object; sender 0 marks it as
     // the server's copy (its writer may have left).
-    if (o.hasState) session.Send(kReliableChannel, Message{Op::State, {o.viewId, o.state, int32_t{0}}});
+    if (o.hasState) session.Send(kReliableChannel, msg::State{o.viewId, o.state, 0});
   }
 }
 
@@ -88,182 +88,129 @@ void Room::Leave(Session& session) {
   session.actor = 0;
   const bool masterLeft = actor == _master;
   if (masterLeft) _master = _players.empty() ? 0 : _players.begin()->first;
-  SendToAll(kReliableChannel, Message{Op::PlayerLeft, {actor, _master}});
-  if (masterLeft && _master != 0) SendToAll(kReliableChannel, Message{Op::MasterSwitched, {_master}});
+  SendToAll(kReliableChannel, msg::PlayerLeft{actor, _master});
+  if (masterLeft && _master != 0) SendToAll(kReliableChannel, msg::MasterSwitched{_master});
 }
 
-bool Room::Handle(Session& s, const Message& m, std::string* fault) {
-  switch (m.op) {
-    case Op::SetRoomProperties:
-      return OnSetRoomProperties(s, m, fault);
-    case Op::SetPlayerProperties:
-      return OnSetPlayerProperties(s, m, fault);
-    case Op::RaiseEvent:
-      return OnRaiseEvent(s, m, fault);
-    case Op::Instantiate:
-      return OnInstantiate(s, m, fault);
-    case Op::Destroy:
-      return OnDestroy(s, m, fault);
-    case Op::TransferOwnership:
-      return OnTransfer(s, m, fault);
-    case Op::SendState:
-      return OnState(s, m, fault);
-    default:
-      return Fault(fault, "operation not valid in a room");
-  }
-}
-
-bool Room::OnSetRoomProperties(Session& s, const Message& m, std::string* fault) {
-  Properties changes;
-  if (m.args.size() != 1 || !ValueToProperties(m.Arg(0), &changes))
-    return Fault(fault, "bad room properties");
+bool Room::Handle(Session& s, msg::SetRoomProperties& m, std::string*) {
   if (s.actor != _master) {
-    Refuse(s, m.op, 0, "only the master client writes room properties");
+    Refuse(s, m.kOp, 0, "only the master client writes room properties");
     return true;
   }
   Properties merged = _options.properties;
-  for (const auto& [k, v] : changes) merged[k] = v;
-  if (merged.size() > kMaxRoomProperties ||
-      MessageCodec::Encode(Message{Op::SetRoomProperties, {PropertiesToValue(merged)}}).size() >
-          kMaxRoomPropertyBytes) {
-    Refuse(s, m.op, 0, "room properties too large");
+  for (const auto& [k, v] : m.properties) merged[k] = v;
+  if (merged.size() > kMaxRoomProperties || EncodedBytes(merged) > kMaxRoomPropertyBytes) {
+    Refuse(s, m.kOp, 0, "room properties too large");
     return true;
   }
   _options.properties = std::move(merged);
-  SendToOthers(s.actor, kReliableChannel, Message{Op::RoomPropertiesChanged, {m.Arg(0), s.actor}});
+  SendToOthers(s.actor, kReliableChannel, msg::RoomPropertiesChanged{std::move(m.properties), s.actor});
   return true;
 }
 
-bool Room::OnSetPlayerProperties(Session& s, const Message& m, std::string* fault) {
-  Properties changes;
-  if (m.args.size() != 2 || !m.Has(0, ValueKind::Int) || !ValueToProperties(m.Arg(1), &changes))
-    return Fault(fault, "bad player properties");
-  const int32_t target = m.Arg(0).AsInt();
-  auto it = _players.find(target);
+bool Room::Handle(Session& s, msg::SetPlayerProperties& m, std::string*) {
+  auto it = _players.find(m.actor);
   if (it == _players.end()) {
-    Refuse(s, m.op, target, "no such player in the room");
+    Refuse(s, m.kOp, m.actor, "no such player in the room");
     return true;
   }
-  if (target != s.actor && s.actor != _master) {
-    Refuse(s, m.op, target, "only the master client writes another player's properties");
+  if (m.actor != s.actor && s.actor != _master) {
+    Refuse(s, m.kOp, m.actor, "only the master client writes another player's properties");
     return true;
   }
   Properties merged = it->second.properties;
-  for (const auto& [k, v] : changes) merged[k] = v;
-  if (merged.size() > kMaxPlayerProperties ||
-      MessageCodec::Encode(Message{Op::SetRoomProperties, {PropertiesToValue(merged)}}).size() >
-          kMaxPlayerPropertyBytes) {
-    Refuse(s, m.op, target, "player properties too large");
+  for (const auto& [k, v] : m.properties) merged[k] = v;
+  if (merged.size() > kMaxPlayerProperties || EncodedBytes(merged) > kMaxPlayerPropertyBytes) {
+    Refuse(s, m.kOp, m.actor, "player properties too large");
     return true;
   }
   it->second.properties = std::move(merged);
-  SendToOthers(s.actor, kReliableChannel, Message{Op::PlayerPropertiesChanged, {target, m.Arg(1), s.actor}});
+  SendToOthers(s.actor, kReliableChannel,
+               msg::PlayerPropertiesChanged{m.actor, std::move(m.properties), s.actor});
   return true;
 }
 
-bool Room::OnRaiseEvent(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 4 || !m.Has(0, ValueKind::Byte) || !m.Has(2, ValueKind::Byte) ||
-      !m.Has(3, ValueKind::Int))
-    return Fault(fault, "bad event");
-  const uint8_t receivers = m.Arg(2).AsByte();
-  if (receivers > static_cast<uint8_t>(ReceiverGroup::All)) return Fault(fault, "unknown receiver group");
-  const Message event{Op::Event, {m.Arg(0), m.Arg(1), s.actor}};
+bool Room::Handle(Session& s, msg::RaiseEvent& m, std::string*) {
+  const std::string event = MessageCodec::Encode(msg::Event{m.code, std::move(m.content), s.actor});
   auto sendTo = [&](int32_t actor) {
     auto it = _players.find(actor);
-    if (it != _players.end()) it->second.session->Send(kReliableChannel, event);
+    if (it != _players.end()) it->second.session->SendEncoded(kReliableChannel, event);
   };
-  switch (static_cast<ReceiverGroup>(receivers)) {
+  switch (m.receivers) {
     case ReceiverGroup::Others:
-      SendToOthers(s.actor, kReliableChannel, event);
+      SendEncodedToOthers(s.actor, kReliableChannel, event);
       break;
     case ReceiverGroup::Actor:
-      sendTo(m.Arg(3).AsInt());
+      sendTo(m.targetActor);
       break;
     case ReceiverGroup::Master:
       sendTo(_master);
       break;
     case ReceiverGroup::All:
-      SendToAll(kReliableChannel, event);
+      SendEncodedToOthers(0, kReliableChannel, event);
       break;
   }
   return true;
 }
 
-bool Room::OnInstantiate(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 5 || !m.Has(0, ValueKind::Int) || !ValidName(m.Arg(1)) ||
-      !m.Has(2, ValueKind::Vector3) || !m.Has(3, ValueKind::Rotation))
-    return Fault(fault, "bad instantiation");
-  const int32_t viewId = m.Arg(0).AsInt();
-  const std::string relay = MessageCodec::Encode(
-      Message{Op::Instantiated, {viewId, m.Arg(1), m.Arg(2), m.Arg(3), m.Arg(4), s.actor, s.actor}});
+bool Room::Handle(Session& s, msg::Instantiate& m, std::string* fault) {
+  msg::Instantiated created{
+      m.viewId, std::move(m.templateName), m.position, m.rotation, std::move(m.data), s.actor, s.actor};
+  const std::string relay = MessageCodec::Encode(created);
   if (relay.size() > kMaxInstantiationBytes) return Fault(fault, "instantiation too large");
-  if (!TakeViewId(s.actor, viewId)) return Fault(fault, "view id not allotted to this actor");
+  if (!TakeViewId(s.actor, m.viewId)) return Fault(fault, "view id not allotted to this actor");
   if (_objects.size() >= kMaxObjectsPerRoom) {
-    Refuse(s, m.op, viewId, "too many objects in the room");
+    Refuse(s, m.kOp, m.viewId, "too many objects in the room");
     return true;
   }
-  NetObject o{viewId,
-              m.Arg(1).AsString(),
-              m.Arg(2).AsVector3(),
-              m.Arg(3).AsRotation(),
-              m.Arg(4),
-              s.actor,
-              s.actor,
-              false,
-              Value()};
   const uint64_t seq = _nextObjectSeq++;
-  _objectIndex[viewId] = seq;
-  _objects.emplace(seq, o);
+  _objectIndex[m.viewId] = seq;
+  _objects.emplace(seq, NetObject{m.viewId, std::move(created.templateName), m.position, m.rotation,
+                                  std::move(created.data), s.actor, s.actor, false, Value()});
   SendEncodedToOthers(s.actor, kReliableChannel, relay);
   if (_grants[s.actor].Remaining() < kViewIdBlockSize / 2 && GrantBlock(s.actor)) {
-    s.Send(kReliableChannel, Message{Op::ViewIdBlock, {_grants[s.actor].blocks.back().first}});
+    s.Send(kReliableChannel, msg::ViewIdBlock{_grants[s.actor].blocks.back().first});
   }
   return true;
 }
 
-bool Room::OnDestroy(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 1 || !m.Has(0, ValueKind::Int)) return Fault(fault, "bad destroy");
-  const int32_t viewId = m.Arg(0).AsInt();
-  NetObject* o = FindObject(viewId);
+bool Room::Handle(Session& s, msg::Destroy& m, std::string*) {
+  NetObject* o = FindObject(m.viewId);
   if (!o) return true;  // already destroyed: a second destroy is ignored
   if (!Controls(s.actor, *o)) {
-    Refuse(s, m.op, viewId, "only the controlling client destroys an object");
+    Refuse(s, m.kOp, m.viewId, "only the controlling client destroys an object");
     return true;
   }
-  _objects.erase(_objectIndex[viewId]);
-  _objectIndex.erase(viewId);
-  SendToOthers(s.actor, kReliableChannel, Message{Op::Destroyed, {viewId, s.actor}});
+  _objects.erase(_objectIndex[m.viewId]);
+  _objectIndex.erase(m.viewId);
+  SendToOthers(s.actor, kReliableChannel, msg::Destroyed{m.viewId, s.actor});
   return true;
 }
 
-bool Room::OnTransfer(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 2 || !m.Has(0, ValueKind::Int) || !m.Has(1, ValueKind::Int))
-    return Fault(fault, "bad ownership transfer");
-  const int32_t viewId = m.Arg(0).AsInt();
-  const int32_t newOwner = m.Arg(1).AsInt();
-  NetObject* o = FindObject(viewId);
-  if (!o || !Controls(s.actor, *o) || !_players.count(newOwner)) {
-    Refuse(s, m.op, viewId,
-           !o                          ? "no such object"
-           : !_players.count(newOwner) ? "new owner is not in the room"
-                                       : "only the controlling client transfers",
+bool Room::Handle(Session& s, msg::TransferOwnership& m, std::string*) {
+  NetObject* o = FindObject(m.viewId);
+  if (!o || !Controls(s.actor, *o) || !_players.count(m.newOwner)) {
+    Refuse(s, m.kOp, m.viewId,
+           !o                            ? "no such object"
+           : !_players.count(m.newOwner) ? "new owner is not in the room"
+                                         : "only the controlling client transfers",
            o ? Value(o->owner) : Value());  // lets the caller undo what it applied at once
     return true;
   }
   const int32_t previous = o->owner;
-  o->owner = newOwner;
-  SendToAll(kReliableChannel, Message{Op::OwnershipTransferred, {viewId, newOwner, previous, s.actor}});
+  o->owner = m.newOwner;
+  SendToAll(kReliableChannel, msg::OwnershipTransferred{m.viewId, m.newOwner, previous, s.actor});
   return true;
 }
 
-bool Room::OnState(Session& s, const Message& m, std::string* fault) {
-  if (m.args.size() != 2 || !m.Has(0, ValueKind::Int)) return Fault(fault, "bad state");
-  NetObject* o = FindObject(m.Arg(0).AsInt());
+bool Room::Handle(Session& s, msg::SendState& m, std::string* fault) {
+  NetObject* o = FindObject(m.viewId);
   // A pass for a view that just changed hands or was destroyed is normal in flight: drop it quietly.
   if (!o || !Controls(s.actor, *o)) return true;
-  const std::string relay = MessageCodec::Encode(Message{Op::State, {o->viewId, m.Arg(1), s.actor}});
+  msg::State pass{o->viewId, std::move(m.state), s.actor};
+  const std::string relay = MessageCodec::Encode(pass);
   if (relay.size() > kMaxStateBytes) return Fault(fault, "state too large");
-  o->state = m.Arg(1);
+  o->state = std::move(pass.state);
   o->hasState = true;
   SendEncodedToOthers(s.actor, kStateChannel, relay);
   return true;
@@ -307,23 +254,13 @@ bool Room::TakeViewId(int32_t actor, int32_t viewId) {
 void Room::Refuse(Session& s, Op op, int32_t subject, const std::string& why, Value current) {
   engine::log::Warning("Room: refused op {} from actor {} in room {}: {}", static_cast<int>(op), s.actor,
                        _name, why);
-  s.Send(kReliableChannel,
-         Message{Op::Refused, {Value::Byte(static_cast<uint8_t>(op)), subject, why, std::move(current)}});
-}
-
-void Room::SendToOthers(int32_t except, uint8_t channel, const Message& message) {
-  SendEncodedToOthers(except, channel, MessageCodec::Encode(message));
+  s.Send(kReliableChannel, msg::Refused{op, subject, why, std::move(current)});
 }
 
 void Room::SendEncodedToOthers(int32_t except, uint8_t channel, const std::string& encoded) {
   for (auto& [actor, player] : _players) {
     if (actor != except) player.session->SendEncoded(channel, encoded);
   }
-}
-
-void Room::SendToAll(uint8_t channel, const Message& message) {
-  const std::string encoded = MessageCodec::Encode(message);
-  for (auto& [actor, player] : _players) player.session->SendEncoded(channel, encoded);
 }
 
 }  // namespace realtime

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "realtime/protocol/Message.h"
+#include "realtime/protocol/MessageCodec.h"
 #include "realtime/server/Session.h"
 
 namespace realtime {
@@ -44,9 +44,16 @@ class Room {
   // Removes the session's actor; the others learn the new master before the departure.
   void Leave(Session& session);
 
-  // An in-room operation. Returns false with a reason when the message is malformed or forged; the caller
-  // then closes that connection. Permission refusals return true after telling the sender.
-  bool Handle(Session& session, const Message& message, std::string* fault);
+  // The in-room operations. Each returns false with a reason when the message is forged (its shape was
+  // checked when it was read); the caller then closes that connection. Permission refusals return true
+  // after telling the sender.
+  bool Handle(Session& s, msg::SetRoomProperties& m, std::string* fault);
+  bool Handle(Session& s, msg::SetPlayerProperties& m, std::string* fault);
+  bool Handle(Session& s, msg::RaiseEvent& m, std::string* fault);
+  bool Handle(Session& s, msg::Instantiate& m, std::string* fault);
+  bool Handle(Session& s, msg::Destroy& m, std::string* fault);
+  bool Handle(Session& s, msg::TransferOwnership& m, std::string* fault);
+  bool Handle(Session& s, msg::SendState& m, std::string* fault);
 
  private:
   struct Player {
@@ -71,24 +78,22 @@ class Room {
     int32_t Remaining() const;
   };
 
-  bool OnSetRoomProperties(Session& s, const Message& m, std::string* fault);
-  bool OnSetPlayerProperties(Session& s, const Message& m, std::string* fault);
-  bool OnRaiseEvent(Session& s, const Message& m, std::string* fault);
-  bool OnInstantiate(Session& s, const Message& m, std::string* fault);
-  bool OnDestroy(Session& s, const Message& m, std::string* fault);
-  bool OnTransfer(Session& s, const Message& m, std::string* fault);
-  bool OnState(Session& s, const Message& m, std::string* fault);
-
   bool Controls(int32_t actor, const NetObject& object) const;
   NetObject* FindObject(int32_t viewId);
   bool GrantBlock(int32_t actor);
   bool TakeViewId(int32_t actor, int32_t viewId);
   // Tells the sender nothing happened; `current` carries the server's view where the sender may have guessed.
   void Refuse(Session& s, Op op, int32_t subject, const std::string& why, Value current = Value());
-  void SendToOthers(int32_t except, uint8_t channel, const Message& message);
+  template <DeclaredMessage T>
+  void SendToOthers(int32_t except, uint8_t channel, const T& message) {
+    SendEncodedToOthers(except, channel, MessageCodec::Encode(message));
+  }
+  template <DeclaredMessage T>
+  void SendToAll(uint8_t channel, const T& message) {
+    SendEncodedToOthers(0, channel, MessageCodec::Encode(message));  // actor 0 is never in a room
+  }
   void SendEncodedToOthers(int32_t except, uint8_t channel, const std::string& encoded);
-  void SendToAll(uint8_t channel, const Message& message);
-  Value PlayerListValue() const;
+  std::vector<msg::PlayerEntry> PlayerList() const;
 
   std::string _name;
   std::string _version;

@@ -1,7 +1,5 @@
 #include "realtime/server/Session.h"
 
-#include "realtime/protocol/MessageCodec.h"
-
 namespace realtime {
 namespace {
 
@@ -14,11 +12,6 @@ constexpr size_t kStateBatchBytes = 1200;
 
 Session::Session(uint32_t id, ENetPeer* peer, Clock::time_point connectedAt, SessionCounters* counters)
     : _id(id), _peer(peer), _connectedAt(connectedAt), _counters(counters) {}
-
-void Session::Send(uint8_t channel, const Message& message) {
-  if (closing) return;
-  SendEncoded(channel, MessageCodec::Encode(message));
-}
 
 void Session::SendEncoded(uint8_t channel, const std::string& encoded) {
   if (closing || channel >= kChannelCount) return;

@@ -5,9 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "realtime/protocol/Message.h"
+#include "realtime/protocol/MessageCodec.h"
 
 namespace realtime {
 
@@ -30,7 +31,10 @@ class Session {
   Clock::time_point ConnectedAt() const { return _connectedAt; }
 
   // Queues a message; everything queued in one service tick leaves together at Flush.
-  void Send(uint8_t channel, const Message& message);
+  template <DeclaredMessage T>
+  void Send(uint8_t channel, const T& message) {
+    if (!closing) SendEncoded(channel, MessageCodec::Encode(message));
+  }
   // The same with a message already encoded (one encoding serves every receiver).
   void SendEncoded(uint8_t channel, const std::string& encoded);
   // Hands the queued batches to ENet; called once per service tick.
@@ -42,6 +46,12 @@ class Session {
   std::string nickname;
   Room* room = nullptr;
   int32_t actor = 0;
+  // What this session's last random join asked for, while nothing else has followed that failed join.
+  struct FailedRandomJoin {
+    Properties expected;
+    int32_t maxPlayers = 0;
+  };
+  std::optional<FailedRandomJoin> failedRandomJoin;
 
  private:
   void SendBatch(uint8_t channel);

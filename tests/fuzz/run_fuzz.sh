@@ -15,8 +15,9 @@ binary="$work/realtime_decoder_fuzz"
 "$clang" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -DMSGPACK_DEFAULT_API_VERSION=3 -I"$root" \
   "$root/tests/fuzz/realtime_decoder_fuzz.cpp" \
-  "$root/realtime/protocol/Value.cpp" "$root/realtime/protocol/Message.cpp" \
-  "$root/realtime/protocol/MessageCodec.cpp" \
+  "$root/realtime/protocol/Value.cpp" "$root/realtime/protocol/WireReader.cpp" \
+  "$root/realtime/protocol/WireWriter.cpp" "$root/realtime/protocol/FieldReader.cpp" \
+  "$root/realtime/protocol/PacketReader.cpp" "$root/realtime/protocol/MessageCodec.cpp" \
   $(pkg-config --cflags --libs fmt 2>/dev/null || echo -lfmt) -o "$binary"
 
 # Seeds: a hello, an event with every extension type, and a state pass.

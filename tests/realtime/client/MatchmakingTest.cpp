@@ -69,6 +69,69 @@ TEST_F(MatchmakingTest, FullRoomIsSkippedAndCreateFollowsAFailedJoin) {
   EXPECT_EQ(c.client.RoomMaxPlayers(), 2);
 }
 
+// Two players who press play at the same moment: both random joins fail before either room exists, and both
+// then create (as the game does from its join-failed callback). They must still end up in one room.
+TEST_F(MatchmakingTest, TwoPlayersWhoStartTogetherMeet) {
+  RecordingClient a, b;
+  ASSERT_TRUE(ConnectToMaster(a, port, "a"));
+  ASSERT_TRUE(ConnectToMaster(b, port, "b"));
+  for (RecordingClient* c : {&a, &b}) {
+    c->afterCallback = [c](const std::string& entry) {
+      if (entry.rfind("JoinRandomFailed", 0) != 0) return;
+      RoomCreateOptions options;
+      options.maxPlayers = 4;
+      options.properties = {{"l", 0}, {"m", 0}};
+      options.lobbyKeys = {"l", "m"};
+      c->client.CreateRoom("", options);
+    };
+  }
+  for (int trial = 0; trial < 20; ++trial) {
+    const int joinedA = a.Count("JoinedRoom"), joinedB = b.Count("JoinedRoom");
+    ASSERT_TRUE(a.client.JoinRandomRoom({{"l", 0}, {"m", 0}}, 4));
+    ASSERT_TRUE(b.client.JoinRandomRoom({{"l", 0}, {"m", 0}}, 4));
+    ASSERT_TRUE(PumpUntil({&a, &b},
+                          [&] {
+                            return a.Count("JoinedRoom") > joinedA && b.Count("JoinedRoom") > joinedB &&
+                                   a.client.Players().size() == 2 && b.client.Players().size() == 2;
+                          }))
+        << "trial " << trial << ": " << a.client.RoomName() << " / " << b.client.RoomName();
+    EXPECT_EQ(a.client.RoomName(), b.client.RoomName()) << "trial " << trial;
+    EXPECT_NE(a.client.IsMaster(), b.client.IsMaster()) << "trial " << trial << ": one master";
+    EXPECT_FALSE(a.Has("CreateRoomFailed") || b.Has("CreateRoomFailed"));
+    const int leftA = a.Count("LeftRoom"), leftB = b.Count("LeftRoom");
+    ASSERT_TRUE(a.client.LeaveRoom() && b.client.LeaveRoom());
+    ASSERT_TRUE(
+        PumpUntil({&a, &b}, [&] { return a.Count("LeftRoom") > leftA && b.Count("LeftRoom") > leftB; }));
+  }
+  // The server publishes its figures a few times a second.
+  EXPECT_TRUE(PumpUntil({&a, &b}, [&] { return server->Stats().rooms == 0; }))
+      << "every room closed once empty";
+}
+
+// Only a create that follows a failed random join stands in for one: a named room, or a create out of the
+// blue, is a new room even when a matching one exists.
+TEST_F(MatchmakingTest, DeliberateCreatesStillMakeNewRooms) {
+  RecordingClient host, plain, named, other;
+  ASSERT_TRUE(ConnectToMaster(host, port, "host"));
+  ASSERT_TRUE(ConnectToMaster(plain, port, "plain"));
+  ASSERT_TRUE(ConnectToMaster(named, port, "named"));
+  ASSERT_TRUE(ConnectToMaster(other, port, "other"));
+  ASSERT_TRUE(CreateMatchRoom(host, 0, 0, 4));
+  ASSERT_TRUE(CreateMatchRoom(plain, 0, 0, 4));
+  EXPECT_NE(plain.client.RoomName(), host.client.RoomName()) << "no failed random join came first";
+
+  EXPECT_FALSE(JoinMatchRoom(named, 0, 1, 4));
+  ASSERT_TRUE(CreateMatchRoom(other, 0, 1, 4));  // a room named's failed join would now find
+  RoomCreateOptions options;
+  options.maxPlayers = 4;
+  options.properties = {{"l", 0}, {"m", 1}};
+  options.lobbyKeys = {"l", "m"};
+  ASSERT_TRUE(named.client.CreateRoom("mine", options));
+  ASSERT_TRUE(PumpUntil({&named}, [&] { return named.Has("JoinedRoom"); }));
+  EXPECT_EQ(named.client.RoomName(), "mine");
+  EXPECT_TRUE(named.client.IsMaster());
+}
+
 TEST_F(MatchmakingTest, LevelsNineAndTenNeverMeet) {
   RecordingClient nine, ten;
   ASSERT_TRUE(ConnectToMaster(nine, port, "nine"));

@@ -62,7 +62,7 @@ TEST(MessageCodecTest, OnePacketCarriesSeveralMessagesInOrder) {
   std::string error;
   ASSERT_TRUE(MessageCodec::Decode(packet.data(), packet.size(), &out, &error)) << error;
   ASSERT_EQ(out.size(), 50u);
-  for (int32_t i = 0; i < 50; ++i) EXPECT_EQ(out[i].Arg(0), Value(i));
+  for (int32_t i = 0; i < 50; ++i) EXPECT_EQ(out[i].args.at(0), Value(i));
 }
 
 TEST(MessageCodecTest, HostileBytesAreRefused) {
@@ -109,17 +109,6 @@ TEST(MessageCodecTest, TooManyMessagesInOnePacketAreRefused) {
   std::vector<Message> out;
   std::string error;
   EXPECT_FALSE(MessageCodec::Decode(packet.data(), packet.size(), &out, &error));
-}
-
-TEST(MessageCodecTest, PropertiesNeedStringKeys) {
-  Properties props;
-  EXPECT_TRUE(ValueToProperties(Value(Value::Table{{Value("a"), int32_t{1}}}), &props));
-  EXPECT_EQ(props.at("a"), Value(int32_t{1}));
-  EXPECT_FALSE(ValueToProperties(Value(Value::Table{{int32_t{1}, int32_t{1}}}), &props));
-  EXPECT_FALSE(ValueToProperties(Value(Value::Table{{Value(""), int32_t{1}}}), &props));
-  EXPECT_FALSE(ValueToProperties(
-      Value(Value::Table{{Value(std::string(kMaxNameBytes + 1, 'k')), int32_t{1}}}), &props));
-  EXPECT_FALSE(ValueToProperties(Value(Value::Array{}), &props));
 }
 
 }  // namespace

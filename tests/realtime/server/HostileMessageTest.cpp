@@ -17,8 +17,8 @@ std::string Bytes(std::initializer_list<int> bytes) {
   return out;
 }
 
-Message Hello() {
-  return Message{Op::Hello, {kProtocolVersion, "1.0", "raw"}};
+msg::Hello Hello() {
+  return msg::Hello{kProtocolVersion, "1.0", "raw"};
 }
 
 class HostileMessageTest : public ServerFixture {
@@ -40,11 +40,11 @@ class HostileMessageTest : public ServerFixture {
   std::unique_ptr<RawPeer> JoinedRawPeer(int32_t* actor, int32_t* firstViewId = nullptr) {
     auto raw = std::make_unique<RawPeer>(port);
     raw->Send(Hello());
-    raw->Send(Message{Op::JoinRoom, {"arena"}});
-    Message joined;
-    EXPECT_TRUE(raw->WaitFor(Op::JoinedRoom, &joined));
-    *actor = joined.Arg(1).AsInt();
-    if (firstViewId) *firstViewId = joined.Arg(8).AsInt();
+    raw->Send(msg::JoinRoom{"arena"});
+    msg::JoinedRoom joined;
+    EXPECT_TRUE(raw->WaitFor(&joined));
+    *actor = joined.actor;
+    if (firstViewId) *firstViewId = joined.blockStart;
     return raw;
   }
 
@@ -71,7 +71,7 @@ TEST_F(HostileMessageTest, MalformedOrForgedMessageClosesOnlyThatConnection) {
     uint8_t channel;
     std::string bytes;
   };
-  auto encode = [](const Message& m) { return MessageCodec::Encode(m); };
+  auto encode = [](const auto& m) { return MessageCodec::Encode(m); };
   std::string deep(40, static_cast<char>(0x91));
   deep = Bytes({0x92, static_cast<int>(Op::RaiseEvent)}) + deep + Bytes({0x01});
   const Case cases[] = {
@@ -85,6 +85,10 @@ TEST_F(HostileMessageTest, MalformedOrForgedMessageClosesOnlyThatConnection) {
       {"nesting too deep", Stage::InRoom, 0, deep},
       {"operation before hello", Stage::Connected, 0, encode(Message{Op::JoinRoom, {"arena"}})},
       {"hello with wrong types", Stage::Connected, 0, encode(Message{Op::Hello, {"1", int32_t{5}, Value()}})},
+      {"hello with an argument more than declared", Stage::Connected, 0,
+       encode(Message{Op::Hello, {kProtocolVersion, "1.0", "raw", int32_t{0}}})},
+      {"instantiation without its data", Stage::InRoom, 0,
+       encode(Message{Op::Instantiate, {int32_t{1}, "Bot", Vector3{}, Rotation{}}})},
       {"second hello", Stage::Hello, 0, encode(Hello())},
       {"random join with an array for properties", Stage::Hello, 0,
        encode(Message{Op::JoinRandom, {Value(Value::Array{}), int32_t{2}}})},
@@ -115,7 +119,7 @@ TEST_F(HostileMessageTest, MalformedOrForgedMessageClosesOnlyThatConnection) {
       ASSERT_TRUE(raw.WaitFor(Op::Welcome)) << c.what;
     }
     if (c.stage == Stage::InRoom) {
-      raw.Send(Message{Op::JoinRoom, {"arena"}});
+      raw.Send(msg::JoinRoom{"arena"});
       ASSERT_TRUE(raw.WaitFor(Op::JoinedRoom)) << c.what;
     }
     raw.SendBytes(c.channel, c.bytes);
@@ -133,29 +137,28 @@ TEST_F(HostileMessageTest, OperationsOnWhatOthersControlAreRefusedAndChangeNothi
   const int32_t actorA = a.client.LocalActor();
   struct Case {
     const char* what;
-    Message message;
+    msg::ClientMessage message;
   };
   const Case cases[] = {
-      {"destroy another's object", Message{Op::Destroy, {view}}},
-      {"take another's object", Message{Op::TransferOwnership, {view, actor}}},
-      {"give another's object away", Message{Op::TransferOwnership, {view, b.client.LocalActor()}}},
-      {"room properties while not master",
-       Message{Op::SetRoomProperties, {Value(Value::Table{{Value("R"), 9}})}}},
-      {"another player's properties",
-       Message{Op::SetPlayerProperties, {actorA, Value(Value::Table{{Value("T"), "R"}})}}},
+      {"destroy another's object", msg::Destroy{view}},
+      {"take another's object", msg::TransferOwnership{view, actor}},
+      {"give another's object away", msg::TransferOwnership{view, b.client.LocalActor()}},
+      {"room properties while not master", msg::SetRoomProperties{{{"R", 9}}}},
+      {"another player's properties", msg::SetPlayerProperties{actorA, {{"T", "R"}}}},
   };
   for (const Case& c : cases) {
-    raw->Send(c.message);
-    Message refused;
-    ASSERT_TRUE(raw->WaitFor(Op::Refused, &refused)) << c.what;
-    EXPECT_EQ(refused.Arg(0), Value::Byte(static_cast<uint8_t>(c.message.op))) << c.what;
-    if (c.message.op == Op::TransferOwnership) {
-      EXPECT_EQ(refused.Arg(3), Value(actorA)) << "the current owner";
+    std::visit([&](const auto& m) { raw->Send(m); }, c.message);
+    const Op op = std::visit([](const auto& m) { return m.kOp; }, c.message);
+    msg::Refused refused;
+    ASSERT_TRUE(raw->WaitFor(&refused)) << c.what;
+    EXPECT_EQ(refused.operation, op) << c.what;
+    if (op == Op::TransferOwnership) {
+      EXPECT_EQ(refused.current, Value(actorA)) << "the current owner";
     }
   }
   // State for another's view is dropped quietly: it is normal in flight around a transfer.
-  raw->Send(Message{Op::SendState, {view, int32_t{666}}}, kStateChannel);
-  raw->Send(Message{Op::RaiseEvent, {Value::Byte(7), Value(), Value::Byte(3), int32_t{0}}});
+  raw->Send(msg::SendState{view, int32_t{666}}, kStateChannel);
+  raw->Send(msg::RaiseEvent{7, Value(), ReceiverGroup::All, 0});
   ASSERT_TRUE(raw->WaitFor(Op::Event)) << "still connected";
   ExpectRoomStillServed("after refusals");
   EXPECT_TRUE(b.states.empty());
@@ -178,10 +181,10 @@ TEST_F(HostileMessageTest, OversizedStateOrInstantiationClosesTheConnection) {
     int32_t actor = 0, viewId = 0;
     auto raw = JoinedRawPeer(&actor, &viewId);
     if (c.instantiateFirst) {
-      raw->Send(Message{Op::Instantiate, {viewId, "Bot", Vector3{}, Rotation{}, Value()}});
-      raw->Send(Message{Op::SendState, {viewId, c.payload}});
+      raw->Send(msg::Instantiate{viewId, "Bot", Vector3{}, Rotation{}, Value()});
+      raw->Send(msg::SendState{viewId, c.payload});
     } else {
-      raw->Send(Message{Op::Instantiate, {viewId, "Bot", Vector3{}, Rotation{}, c.payload}});
+      raw->Send(msg::Instantiate{viewId, "Bot", Vector3{}, Rotation{}, c.payload});
     }
     uint32_t reason = 0;
     ASSERT_TRUE(raw->WaitForDisconnect(&reason)) << c.what;
@@ -221,7 +224,7 @@ TEST_F(HostileMessageTest, SilentPeerIsDroppedAfterTheHelloTimeout) {
 
 TEST_F(HostileMessageTest, OtherProtocolVersionIsRefused) {
   RawPeer raw(port);
-  raw.Send(Message{Op::Hello, {kProtocolVersion + 1, "1.0", "future"}});
+  raw.Send(msg::Hello{kProtocolVersion + 1, "1.0", "future"});
   uint32_t reason = 0;
   ASSERT_TRUE(raw.WaitForDisconnect(&reason));
   EXPECT_EQ(reason, static_cast<uint32_t>(DisconnectReason::VersionMismatch));

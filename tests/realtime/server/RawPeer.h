@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "realtime/protocol/Message.h"
+#include "realtime/protocol/MessageCodec.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -22,10 +22,23 @@ class RawPeer {
 
   bool Connected() const { return _connected; }
   void SendBytes(uint8_t channel, const std::string& bytes);
+  // Any message, even one no declaration allows.
   void Send(const Message& message, uint8_t channel = kReliableChannel);
+  template <DeclaredMessage T>
+  void Send(const T& message, uint8_t channel = kReliableChannel) {
+    SendBytes(channel, MessageCodec::Encode(message));
+  }
   // Services the connection until a message with `op` arrives; true and the message when it did.
   bool WaitFor(Op op, Message* out = nullptr,
                std::chrono::milliseconds deadline = std::chrono::milliseconds(3000));
+  // The same, read as its declaration; false also when it does not match it.
+  template <DeclaredMessage T>
+  bool WaitFor(T* out, std::chrono::milliseconds deadline = std::chrono::milliseconds(3000)) {
+    Message generic;
+    std::string error;
+    return WaitFor(T::kOp, &generic, deadline) &&
+           MessageCodec::DecodeOne(MessageCodec::Encode(generic), out, &error);
+  }
   // Services until the server ends the connection; true with the disconnect data when it did.
   bool WaitForDisconnect(uint32_t* data,
                          std::chrono::milliseconds deadline = std::chrono::milliseconds(3000));
