@@ -28,6 +28,13 @@ class Scene {
 
   // Root objects that are not destroyed, in creation order.
   std::vector<GameObject*> RootObjects() const;
+  // The same without building a list (per-frame walks): visit(GameObject&) for each.
+  template <class Visit>
+  void ForEachRoot(Visit&& visit) const {
+    for (std::size_t i = 0; i < _roots.size(); ++i) {
+      if (!_roots[i]->IsDestroyed()) visit(*_roots[i]);
+    }
+  }
   // A root object by name, or an object by path whose first part names the root ("Canvas/Panel").
   GameObject* Find(std::string_view path) const;
   template <class T>
