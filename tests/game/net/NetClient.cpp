@@ -1,7 +1,6 @@
 #include "tests/game/net/NetClient.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/di/InjectableTypes.h"
 #include "game/app/CoreSignal.h"
