@@ -1,6 +1,8 @@
 // Whole-frame costs on the GPU the machine has (Mesa llvmpipe on the build machines):
 //   BM_MenuUiFrame     one frame of a main-menu-like screen with a settings popup over it
 //   BM_LitSolidsFrame  one frame of 500 lit solids on a floor seen from above
+//   BM_WindowedMenuFrame  a whole windowed client frame over that menu (World::Frame through the Display:
+//                      input poll, scene pass with no camera, UI, swap), with one routine waiting per frame
 //   BM_MenuUiLayout    the same menu laid out and hit-tested without drawing
 //   BM_HeadlessMenuFrame  a whole headless client frame over that menu (Display without a window, one
 //                      routine waiting frame by frame, a hover test), what a headless run pays per frame
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -61,22 +64,33 @@ class FrameWaiter : public Component {
   }
 };
 
+// One window for the whole run: a windowed Display on its own World, whose renderer the frame benchmarks
+// share (a second window would need its GL context made current by hand).
 struct Gpu {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
+  World world;
+  std::unique_ptr<Display> display;
+  Window* window = nullptr;
+  Renderer* renderer = nullptr;
 };
 
 Gpu& SharedGpu() {
-  static Gpu gpu = [] {
+  static Gpu gpu;
+  static const bool opened = [] {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Gpu g;
+    DisplayOptions options;
+    options.window = {"bench", kWidth, kHeight, false, false, true, true};
+    options.contentRoot = ARENA_CONTENT_DIR;
     std::string error;
-    WindowOptions options{"bench", kWidth, kHeight, false, false, true, true};
-    g.window = Window::Open(options, error);
-    if (g.window) g.renderer = Renderer::Create(*g.window, {{}, ARENA_CONTENT_DIR}, error);
-    if (!g.renderer) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-    return g;
+    gpu.display = Display::Create(gpu.world, options, error);
+    if (!gpu.display) {
+      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+      return false;
+    }
+    gpu.window = gpu.display->GetWindow();
+    gpu.renderer = gpu.display->GetRenderer();
+    return true;
   }();
+  (void)opened;
   return gpu;
 }
 
@@ -172,6 +186,28 @@ void BM_MenuUiFrame(benchmark::State& state) {
   for (auto _ : state) frame();
 }
 BENCHMARK(BM_MenuUiFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WindowedMenuFrame(benchmark::State& state) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no OpenGL context");
+  World& world = gpu.world;
+  BuildMenu(world);
+  world.FindObject("Menu")->AddComponent<FrameWaiter>();
+  gpu.display->Attach();
+  auto frame = [&] {
+    world.Frame(1.0f / 60);
+    gpu.renderer->Finish();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  {
+    AllocationsPerIteration allocations(state);
+    for (auto _ : state) frame();
+  }
+  gpu.display->Detach();
+  for (const char* root : {"Menu", "Popup"}) world.Destroy(*world.FindObject(root));
+  world.Frame(0);
+}
+BENCHMARK(BM_WindowedMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LitSolidsFrame(benchmark::State& state) {
   Gpu& gpu = SharedGpu();
