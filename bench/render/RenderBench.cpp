@@ -1,19 +1,29 @@
 // Whole-frame costs on the GPU the machine has (Mesa llvmpipe on the build machines):
 //   BM_MenuUiFrame     one frame of a main-menu-like screen with a settings popup over it
 //   BM_LitSolidsFrame  one frame of 500 lit solids on a floor seen from above
-//   BM_MenuUiLayout    the same menu laid out and hit-tested without drawing (what headless runs pay)
+//   BM_WindowedMenuFrame  a whole windowed client frame over that menu (World::Frame through the Display:
+//                      input poll, scene pass with no camera, UI, swap), with one routine waiting per frame
+//   BM_MenuUiLayout    the same menu laid out and hit-tested without drawing
+//   BM_HeadlessMenuFrame  a whole headless client frame over that menu (Display without a window, one
+//                      routine waiting frame by frame, a hover test), what a headless run pays per frame
+// Each reports allocs/frame: heap allocations per iteration once the first frames have warmed up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -24,22 +34,63 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+// Allocations per iteration over the timed loop; the caller runs a few untimed warm-up frames first.
+class AllocationsPerIteration {
+ public:
+  explicit AllocationsPerIteration(benchmark::State& state)
+      : _state(state), _start(AllocationCounter::Count()) {}
+  ~AllocationsPerIteration() {
+    const double count = static_cast<double>(AllocationCounter::Count() - _start);
+    _state.counters["allocs/frame"] =
+        count / static_cast<double>(std::max<benchmark::IterationCount>(1, _state.iterations()));
+  }
+
+ private:
+  benchmark::State& _state;
+  std::uint64_t _start;
+};
+
+// A component whose routine waits frame after frame, as menu animations and waits do.
+class FrameWaiter : public Component {
+ public:
+  void Start() override { StartRoutine(Wait()); }
+
+ private:
+  static Routine Wait() {
+    for (;;) {
+      auto next = NextFrame();
+      co_await next;
+    }
+  }
+};
+
+// One window for the whole run: a windowed Display on its own World, whose renderer the frame benchmarks
+// share (a second window would need its GL context made current by hand).
 struct Gpu {
-  std::unique_ptr<Window> window;
-  std::unique_ptr<Renderer> renderer;
+  World world;
+  std::unique_ptr<Display> display;
+  Window* window = nullptr;
+  Renderer* renderer = nullptr;
 };
 
 Gpu& SharedGpu() {
-  static Gpu gpu = [] {
+  static Gpu gpu;
+  static const bool opened = [] {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Gpu g;
+    DisplayOptions options;
+    options.window = {"bench", kWidth, kHeight, false, false, true, true};
+    options.contentRoot = ARENA_CONTENT_DIR;
     std::string error;
-    WindowOptions options{"bench", kWidth, kHeight, false, false, true, true};
-    g.window = Window::Open(options, error);
-    if (g.window) g.renderer = Renderer::Create(*g.window, {{}, ARENA_CONTENT_DIR}, error);
-    if (!g.renderer) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-    return g;
+    gpu.display = Display::Create(gpu.world, options, error);
+    if (!gpu.display) {
+      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+      return false;
+    }
+    gpu.window = gpu.display->GetWindow();
+    gpu.renderer = gpu.display->GetRenderer();
+    return true;
   }();
+  (void)opened;
   return gpu;
 }
 
@@ -123,15 +174,40 @@ void BM_MenuUiFrame(benchmark::State& state) {
   UiSystem ui(world);
   BuildMenu(world);
   ui.SetScreenSize({kWidth, kHeight});
-  for (auto _ : state) {
+  auto frame = [&] {
     gpu.renderer->BeginFrame({0, 0, 0, 1}, 1.0f / 60);
     ui.Draw(gpu.renderer->Ui());
     gpu.renderer->EndFrame();
     gpu.renderer->Finish();
     gpu.window->Swap();
-  }
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  AllocationsPerIteration allocations(state);
+  for (auto _ : state) frame();
 }
 BENCHMARK(BM_MenuUiFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WindowedMenuFrame(benchmark::State& state) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no OpenGL context");
+  World& world = gpu.world;
+  BuildMenu(world);
+  world.FindObject("Menu")->AddComponent<FrameWaiter>();
+  gpu.display->Attach();
+  auto frame = [&] {
+    world.Frame(1.0f / 60);
+    gpu.renderer->Finish();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  {
+    AllocationsPerIteration allocations(state);
+    for (auto _ : state) frame();
+  }
+  gpu.display->Detach();
+  for (const char* root : {"Menu", "Popup"}) world.Destroy(*world.FindObject(root));
+  world.Frame(0);
+}
+BENCHMARK(BM_WindowedMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LitSolidsFrame(benchmark::State& state) {
   Gpu& gpu = SharedGpu();
@@ -164,12 +240,33 @@ void BM_MenuUiLayout(benchmark::State& state) {
   World world;
   UiSystem ui(world);
   BuildMenu(world);
+  ui.Layout();
+  AllocationsPerIteration allocations(state);
   for (auto _ : state) {
     ui.Layout();
     benchmark::DoNotOptimize(ui.HitTest({960, 540}));
   }
 }
 BENCHMARK(BM_MenuUiLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_HeadlessMenuFrame(benchmark::State& state) {
+  World world;
+  DisplayOptions options;
+  options.headless = true;
+  std::string error;
+  auto display = Display::Create(world, options, error);
+  if (!display) return state.SkipWithError(error.c_str());
+  display->Attach();
+  BuildMenu(world);
+  world.FindObject("Menu")->AddComponent<FrameWaiter>();
+  for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60);
+  AllocationsPerIteration allocations(state);
+  for (auto _ : state) {
+    world.Frame(1.0f / 60);
+    benchmark::DoNotOptimize(display->Ui().IsPointerOverUi({640, 360}));
+  }
+}
+BENCHMARK(BM_HeadlessMenuFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine

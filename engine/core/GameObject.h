@@ -74,6 +74,15 @@ class GameObject {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   // Every live component of this object, in the order added.
   std::vector<Component*> Components() const;
+  // Calls visit(Component&) on each live component in order until it returns true (then true); builds no
+  // list, for walks that run every frame.
+  template <class Visit>
+  bool AnyComponent(Visit&& visit) const {
+    for (const auto& component : _components) {
+      if (!component->_destroyed && visit(*component)) return true;
+    }
+    return false;
+  }
   // Destroys the component (OnDisabled, OnDestroyed, routines stopped); same as World::Destroy(component).
   void RemoveComponent(Component& component);
 

@@ -28,6 +28,22 @@ class Scene {
 
   // Root objects that are not destroyed, in creation order.
   std::vector<GameObject*> RootObjects() const;
+  // The same without building a list (per-frame walks): visit(GameObject&) for each.
+  template <class Visit>
+  void ForEachRoot(Visit&& visit) const {
+    for (std::size_t i = 0; i < _roots.size(); ++i) {
+      if (!_roots[i]->IsDestroyed()) visit(*_roots[i]);
+    }
+  }
+  // visit(T&) for each T on active objects, in FindObjectsOfType's order, until it returns true (then
+  // true); builds no list, for lookups that run every frame.
+  template <class T, class Visit>
+  bool AnyOfType(Visit&& visit) const {
+    for (std::size_t i = 0; i < _roots.size(); ++i) {
+      if (AnyInTree<T>(*_roots[i], visit)) return true;
+    }
+    return false;
+  }
   // A root object by name, or an object by path whose first part names the root ("Canvas/Panel").
   GameObject* Find(std::string_view path) const;
   template <class T>
@@ -55,6 +71,21 @@ class Scene {
   const nlohmann::json& Document() const { return _document; }
 
  private:
+  template <class T, class Visit>
+  static bool AnyInTree(const GameObject& object, Visit& visit) {
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return false;
+    const bool found = object.AnyComponent([&](Component& component) {
+      T* typed = dynamic_cast<T*>(&component);
+      return typed && visit(*typed);
+    });
+    if (found) return true;
+    const std::vector<Transform*>& children = object.GetTransform().Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (AnyInTree<T>(children[i]->Owner(), visit)) return true;
+    }
+    return false;
+  }
+
   friend class World;
   friend class SceneManager;
   friend class Transform;

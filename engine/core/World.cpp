@@ -163,6 +163,11 @@ void World::Birth(const std::vector<GameObject*>& objects, const Injector* injec
       if (!component._destroyed) Inject(component, injectorOverride);
     }
   }
+  CreateAndEnable(objects);
+}
+
+void World::CreateAndEnable(const std::vector<GameObject*>& objects) {
+  // OnCreated for the whole batch before any OnEnabled; an object deactivated by a callback stops there.
   for (GameObject* object : objects) {
     for (std::size_t i = 0; i < object->_components.size() && object->_activeInHierarchy; ++i) {
       Create(*object->_components[i]);
@@ -234,16 +239,7 @@ void World::RefreshActive(GameObject& object) {
   }
   if (changed.empty() || !object._born) return;
   if (object._activeInHierarchy) {
-    for (GameObject* current : changed) {
-      for (std::size_t i = 0; i < current->_components.size() && current->_activeInHierarchy; ++i) {
-        Create(*current->_components[i]);
-      }
-    }
-    for (GameObject* current : changed) {
-      for (std::size_t i = 0; i < current->_components.size() && current->_activeInHierarchy; ++i) {
-        Enable(*current->_components[i]);
-      }
-    }
+    CreateAndEnable(changed);
     return;
   }
   for (GameObject* current : changed) {
@@ -297,33 +293,28 @@ void World::Destroy(GameObject& object) {
     current->_token.reset();
     _destroyedObjects.push_back(current);
     for (auto& component : current->_components) {
-      if (component->_destroyed) continue;
-      component->_destroyed = true;
-      component->_lifetime.End();
-      _components[component->_slot] = nullptr;
-      dying.push_back(component.get());
+      if (!component->_destroyed) dying.push_back(component.get());
     }
   }
-  for (Component* component : dying) {
-    if (component->_live) {
-      component->_live = false;
-      Guarded(*component, "OnDisabled", [&] { component->OnDisabled(); });
-    }
-    if (component->_created) Guarded(*component, "OnDestroyed", [&] { component->OnDestroyed(); });
-    _routines.StopAll(component->LifetimeKey());
-  }
+  for (Component* component : dying) MarkDestroyed(*component);
+  for (Component* component : dying) TearDown(*component);
 }
 
 void World::Destroy(Component& component) {
   if (component._destroyed) return;
+  MarkDestroyed(component);
+  _destroyedComponents.push_back(&component);
+  TearDown(component);
+}
+
+void World::MarkDestroyed(Component& component) {
   component._destroyed = true;
   component._lifetime.End();
   _components[component._slot] = nullptr;
-  _destroyedComponents.push_back(&component);
-  if (component._live) {
-    component._live = false;
-    Guarded(component, "OnDisabled", [&] { component.OnDisabled(); });
-  }
+}
+
+void World::TearDown(Component& component) {
+  Deactivate(component);
   if (component._created) Guarded(component, "OnDestroyed", [&] { component.OnDestroyed(); });
   _routines.StopAll(component.LifetimeKey());
 }

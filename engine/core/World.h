@@ -155,6 +155,8 @@ class World {
   // Inject every component of the batch, then OnCreated / OnEnabled for active objects (in order).
   void Birth(const std::vector<GameObject*>& objects, const Injector* injectorOverride);
   void Inject(Component& component, const Injector* injectorOverride);
+  // OnCreated for the components of the active objects listed (parents first), then OnEnabled for them.
+  void CreateAndEnable(const std::vector<GameObject*>& objects);
   // Walks the subtree after its active-in-hierarchy state may have changed and delivers callbacks.
   void RefreshActive(GameObject& object);
   void Create(Component& component);      // OnCreated once, when its object is first active
@@ -166,7 +168,11 @@ class World {
   void QueueStart(Component& component);
   void RunStarts();
   void MoveToScene(GameObject& root, Scene& scene);
-  void DestroyNow(GameObject& object);
+  // Destroy, for one component: handles go dark and its lifetime ends (no callbacks yet).
+  void MarkDestroyed(Component& component);
+  // Destroy's callbacks for one marked component: OnDisabled if running, OnDestroyed if created, routines
+  // stopped.
+  void TearDown(Component& component);
   void FreeDestroyed();
   void RunFixedSteps();
   void RunUpdates(float dt);

@@ -18,11 +18,14 @@ Camera CameraComponent::View() const {
 
 CameraComponent* CameraComponent::Main(World& world) {
   SceneManager& scenes = world.Scenes();
+  // Asked every frame: the walk builds no lists.
   auto search = [](const Scene& scene) -> CameraComponent* {
-    for (CameraComponent* c : scene.FindObjectsOfType<CameraComponent>()) {
-      if (c->main && c->IsActiveAndEnabled()) return c;
-    }
-    return nullptr;
+    CameraComponent* found = nullptr;
+    scene.AnyOfType<CameraComponent>([&](CameraComponent& c) {
+      if (c.main && c.IsActiveAndEnabled()) found = &c;
+      return found != nullptr;
+    });
+    return found;
   };
   for (std::size_t i = 0; i < scenes.SceneCount(); ++i) {
     if (CameraComponent* c = search(*scenes.SceneAt(i))) return c;

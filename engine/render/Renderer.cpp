@@ -83,12 +83,19 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
 bool Renderer::Init(std::string& error) {
   if (!_solidShader.Build(kSolidVertex, kSolidFragment, error)) return false;
   if (!_billboardShader.Build(kBillboardVertex, kBillboardFragment, error)) return false;
+  _solidUniforms = {_solidShader.Uniform("uViewProj"), _solidShader.Uniform("uLightDir"),
+                    _solidShader.Uniform("uLightColor"), _solidShader.Uniform("uAmbient")};
+  _billboardUniforms = {_billboardShader.Uniform("uViewProj"), _billboardShader.Uniform("uRight"),
+                        _billboardShader.Uniform("uUp"),       _billboardShader.Uniform("uTexture"),
+                        _billboardShader.Uniform("uCenter"),   _billboardShader.Uniform("uSize"),
+                        _billboardShader.Uniform("uColor")};
   glGenBuffers(1, &_instanceVbo);
   for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Plane}) {
     // 16 segments keep round solids smooth at top-down sizes; vertex work dominates on software GL.
     auto mesh = std::make_unique<GpuMesh>(MeshBuilder::Build(s, 16));
     mesh->UseInstanceBuffer(_instanceVbo);
     _meshes.emplace(s, std::move(mesh));
+    _opaqueBatches[s];
   }
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glGenVertexArrays(1, &_quadVao);
@@ -135,16 +142,18 @@ void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solid
   const float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
   const Mat4 viewProj = camera.ViewProjection(aspect);
   _solidShader.Use();
-  glUniformMatrix4fv(_solidShader.Uniform("uViewProj"), 1, GL_FALSE, viewProj.Data());
+  glUniformMatrix4fv(_solidUniforms.viewProj, 1, GL_FALSE, viewProj.Data());
   const Vec3 light = _light.direction.Normalized();
-  glUniform3f(_solidShader.Uniform("uLightDir"), light.x, light.y, light.z);
-  glUniform3f(_solidShader.Uniform("uLightColor"), _light.color.r, _light.color.g, _light.color.b);
-  glUniform1f(_solidShader.Uniform("uAmbient"), _light.ambient);
+  glUniform3f(_solidUniforms.lightDir, light.x, light.y, light.z);
+  glUniform3f(_solidUniforms.lightColor, _light.color.r, _light.color.g, _light.color.b);
+  glUniform1f(_solidUniforms.ambient, _light.ambient);
 
   // Opaque solids go in one instanced draw per shape; see-through ones afterwards, far to near, one by
-  // one and without writing depth.
-  std::map<Shape, std::vector<SolidInstance>> opaque;
-  std::vector<std::pair<const SolidDraw*, SolidInstance>> clear;
+  // one and without writing depth. The batches keep their storage from frame to frame.
+  auto& opaque = _opaqueBatches;
+  auto& clear = _clearBatch;
+  for (auto& [shape, batch] : opaque) batch.clear();
+  clear.clear();
   for (const SolidDraw& s : solids) {
     const Color c = Multiply(s.color, s.tint);
     if (c.a <= 0.0f) continue;
@@ -171,6 +180,7 @@ void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solid
   glDisable(GL_BLEND);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
   for (const auto& [shape, instances] : opaque) {
+    if (instances.empty()) continue;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(SolidInstance)),
                  instances.data(), GL_STREAM_DRAW);
     _meshes.at(shape)->DrawInstanced(static_cast<int>(instances.size()));
@@ -201,13 +211,13 @@ void Renderer::DrawBillboards(const Camera& camera, std::span<const BillboardDra
   const Mat4 viewProj = camera.ViewProjection(aspect);
   const Vec3 right = camera.Right(), up = camera.Up();
   _billboardShader.Use();
-  glUniformMatrix4fv(_billboardShader.Uniform("uViewProj"), 1, GL_FALSE, viewProj.Data());
-  glUniform3f(_billboardShader.Uniform("uRight"), right.x, right.y, right.z);
-  glUniform3f(_billboardShader.Uniform("uUp"), up.x, up.y, up.z);
-  glUniform1i(_billboardShader.Uniform("uTexture"), 0);
-  const int centreLoc = _billboardShader.Uniform("uCenter");
-  const int sizeLoc = _billboardShader.Uniform("uSize");
-  const int colorLoc = _billboardShader.Uniform("uColor");
+  glUniformMatrix4fv(_billboardUniforms.viewProj, 1, GL_FALSE, viewProj.Data());
+  glUniform3f(_billboardUniforms.right, right.x, right.y, right.z);
+  glUniform3f(_billboardUniforms.up, up.x, up.y, up.z);
+  glUniform1i(_billboardUniforms.texture, 0);
+  const int centreLoc = _billboardUniforms.center;
+  const int sizeLoc = _billboardUniforms.size;
+  const int colorLoc = _billboardUniforms.color;
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

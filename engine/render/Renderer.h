@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Mat4.h"
@@ -86,6 +88,16 @@ class Renderer {
   ShaderProgram _solidShader;
   ShaderProgram _billboardShader;
   std::map<Shape, std::unique_ptr<GpuMesh>> _meshes;
+  // Uniform locations, looked up once when the shaders are built.
+  struct SolidUniforms {
+    int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1;
+  } _solidUniforms;
+  struct BillboardUniforms {
+    int viewProj = -1, right = -1, up = -1, texture = -1, center = -1, size = -1, color = -1;
+  } _billboardUniforms;
+  // DrawSolids' batches, one per shape, and the see-through solids; emptied, not freed, each frame.
+  std::map<Shape, std::vector<SolidInstance>> _opaqueBatches;
+  std::vector<std::pair<const SolidDraw*, SolidInstance>> _clearBatch;
   unsigned _quadVao = 0;
   unsigned _quadVbo = 0;
   unsigned _instanceVbo = 0;

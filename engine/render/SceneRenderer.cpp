@@ -15,24 +15,35 @@ void SceneRenderer::RegisterComponents(ComponentRegistry& registry) {
 
 bool SceneRenderer::Collect(World& world, Camera& camera, Color& clear) {
   _solids.clear();
-  _billboards.clear();
   CameraComponent* main = CameraComponent::Main(world);
-  if (!main) return false;
+  if (!main) {
+    _billboards.clear();
+    return false;
+  }
   camera = main->View();
   clear = main->clearColor;
+  // Billboards are written over the kept entries, so their texture names reuse their storage.
+  std::size_t billboards = 0;
   SceneManager& scenes = world.Scenes();
   auto gather = [&](const Scene& scene) {
-    for (MeshRenderer* m : scene.FindObjectsOfType<MeshRenderer>()) {
-      if (!m->Enabled()) continue;
-      _solids.push_back({m->GetShape(), m->GetTransform().LocalToWorld(), m->color, m->tint});
-    }
-    for (BillboardRenderer* b : scene.FindObjectsOfType<BillboardRenderer>()) {
-      if (!b->Enabled()) continue;
-      _billboards.push_back({b->GetTransform().Position(), b->size, b->color, b->texture});
-    }
+    scene.AnyOfType<MeshRenderer>([&](MeshRenderer& m) {
+      if (m.Enabled()) _solids.push_back({m.GetShape(), m.GetTransform().LocalToWorld(), m.color, m.tint});
+      return false;
+    });
+    scene.AnyOfType<BillboardRenderer>([&](BillboardRenderer& b) {
+      if (!b.Enabled()) return false;
+      if (billboards == _billboards.size()) _billboards.emplace_back();
+      BillboardDraw& draw = _billboards[billboards++];
+      draw.position = b.GetTransform().Position();
+      draw.size = b.size;
+      draw.color = b.color;
+      draw.texture = b.texture;
+      return false;
+    });
   };
   for (std::size_t i = 0; i < scenes.SceneCount(); ++i) gather(*scenes.SceneAt(i));
   gather(scenes.PersistentScene());
+  _billboards.resize(billboards);
   return true;
 }
 

@@ -3,8 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/TextureCache.h"
@@ -76,11 +76,12 @@ void UiPainter::Fan(const Quad2D& q, Color color, unsigned texture, float fill) 
   // Clockwise from the top centre. Between the corners the edge is straight, so one triangle per stretch
   // between consecutive break angles covers the slice exactly.
   const float sweep = fill * 2.0f * kPi;
-  std::vector<float> angles{0.0f};
+  std::array<float, 6> angles{};  // the start, up to four corners, the end
+  std::size_t count = 1;
   for (float corner : {0.25f, 0.75f, 1.25f, 1.75f}) {
-    if (corner * kPi < sweep) angles.push_back(corner * kPi);
+    if (corner * kPi < sweep) angles[count++] = corner * kPi;
   }
-  angles.push_back(sweep);
+  angles[count++] = sweep;
   auto edge = [](float a) {
     const float dx = std::sin(a), dy = -std::cos(a);
     const float t = 0.5f / std::max(std::abs(dx), std::abs(dy));
@@ -89,7 +90,7 @@ void UiPainter::Fan(const Quad2D& q, Color color, unsigned texture, float fill) 
   const ImU32 col = ToImColor(color);
   if (texture) _drawList->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)));
   const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-  const int triangles = static_cast<int>(angles.size()) - 1;
+  const int triangles = static_cast<int>(count) - 1;
   _drawList->PrimReserve(triangles * 3, triangles * 3);
   for (int i = 0; i < triangles; ++i) {
     const auto base = static_cast<ImDrawIdx>(_drawList->_VtxCurrentIdx);
@@ -107,10 +108,26 @@ float UiPainter::MeasureText(bool bold, float size, std::string_view text) const
 }
 
 void UiPainter::DrawText(const Quad2D& box, const TextStyle& style, std::string_view text) {
+  TextLayoutCache once;
+  DrawText(box, style, text, once);
+}
+
+void UiPainter::DrawText(const Quad2D& box, const TextStyle& style, std::string_view text,
+                         TextLayoutCache& cache) {
   if (text.empty() || style.color.a <= 0.0f || style.size <= 0.0f) return;
+  const float width = box.Width();
+  if (!cache.Matches(text, style, width, _regular)) {
+    cache.Store(text, style, width, _regular,
+                TextLayout::Layout(text, style, width, [&](bool bold, std::string_view s) {
+                  return MeasureText(bold, style.size, s);
+                }));
+  }
+  DrawLines(box, style, cache.Lines());
+}
+
+void UiPainter::DrawLines(const Quad2D& box, const TextStyle& style,
+                          const std::vector<TextLayout::Line>& lines) {
   const float width = box.Width(), height = box.Height();
-  auto lines = TextLayout::Layout(
-      text, style, width, [&](bool bold, std::string_view s) { return MeasureText(bold, style.size, s); });
   const float lineHeight = style.size * style.lineSpacing;
   const float total = lineHeight * static_cast<float>(lines.size());
   float y = 0.0f;

@@ -4,11 +4,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/render/FillMethod.h"
 #include "engine/render/Quad2D.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/TextLayoutCache.h"
 #include "engine/render/TextStyle.h"
 
 struct ImDrawList;
@@ -27,6 +29,9 @@ class UiPainter {
                 FillMethod method = FillMethod::Horizontal);
   // Sets `text` inside the box (its rotation is ignored; text stays upright).
   void DrawText(const Quad2D& box, const TextStyle& style, std::string_view text);
+  // The same, breaking the text into lines only when `cache` does not hold them already (labels drawn
+  // every frame keep one).
+  void DrawText(const Quad2D& box, const TextStyle& style, std::string_view text, TextLayoutCache& cache);
   // Width of `text` in pixels.
   float MeasureText(bool bold, float size, std::string_view text) const;
 
@@ -35,6 +40,7 @@ class UiPainter {
   void PopClip();
 
  private:
+  void DrawLines(const Quad2D& box, const TextStyle& style, const std::vector<TextLayout::Line>& lines);
   void Fan(const Quad2D& quad, Color color, unsigned texture, float fill);
   void UvQuad(const Quad2D& quad, Color color, unsigned texture, float u0, float v0, float u1, float v1);
 

@@ -151,12 +151,24 @@ bool RoutineRunner::Resume(std::size_t index) {
 }
 
 void RoutineRunner::Sweep() {
-  std::vector<Entry> kept;
-  std::vector<Entry> dead;
-  kept.reserve(_entries.size());
-  for (Entry& entry : _entries) (Live(entry) ? kept : dead).push_back(std::move(entry));
-  _entries = std::move(kept);
-  // `dead` goes out of scope here: each frame is destroyed with the list already consistent.
+  if (std::all_of(_entries.begin(), _entries.end(), [this](const Entry& e) { return Live(e); })) return;
+  // The ended entries move to the kept buffer and the live ones close up in place; the frames are
+  // destroyed with the list already consistent. The buffer is taken out while in use: a frame's destructor
+  // may stop routines and sweep again.
+  std::vector<Entry> dead = std::move(_sweepBuffer);
+  dead.clear();
+  std::size_t kept = 0;
+  for (Entry& entry : _entries) {
+    if (Live(entry)) {
+      if (&_entries[kept] != &entry) _entries[kept] = std::move(entry);
+      ++kept;
+    } else {
+      dead.push_back(std::move(entry));
+    }
+  }
+  _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
+  dead.clear();
+  _sweepBuffer = std::move(dead);
 }
 
 }  // namespace engine

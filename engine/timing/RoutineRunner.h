@@ -61,6 +61,7 @@ class RoutineRunner {
   void Sweep();
 
   std::vector<Entry> _entries;
+  std::vector<Entry> _sweepBuffer;  // reused by Sweep, so that a frame allocates nothing to sweep
   RoutineId _nextId = 1;
   std::uint64_t _tick = 0;
   int _ticking = 0;

@@ -21,7 +21,7 @@ TextStyle Text::Style(float scale) const {
 void Text::Draw(UiPainter& painter, const Quad2D& quad, const UiDrawContext& context) const {
   TextStyle style = Style(context.scale);
   style.color = Final(context);
-  painter.DrawText(quad, style, text);
+  painter.DrawText(quad, style, text, _lines);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/render/TextLayoutCache.h"
 #include "engine/render/TextStyle.h"
 #include "engine/ui/Graphic.h"
 
@@ -38,6 +39,9 @@ class Text : public Graphic {
 
   TextStyle Style(float scale) const;
   void Draw(UiPainter& painter, const Quad2D& quad, const UiDrawContext& context) const override;
+
+ private:
+  mutable TextLayoutCache _lines;  // drawing keeps the last line breaks; not part of the label's state
 };
 
 }  // namespace engine

@@ -61,35 +61,126 @@ void UiSystem::RegisterComponents(ComponentRegistry& registry) {
   registry.Register<Joystick>("Joystick");
 }
 
-std::vector<std::pair<Canvas*, GameObject*>> UiSystem::Canvases() const {
-  std::vector<std::pair<Canvas*, GameObject*>> canvases;
+void UiSystem::CollectCanvases(std::vector<CanvasEntry>& canvases) const {
+  canvases.clear();
   auto collect = [&](const Scene& scene) {
-    for (GameObject* root : scene.RootObjects()) {
-      if (!root->ActiveInHierarchy()) continue;
-      Canvas* canvas = root->GetComponent<Canvas>();
-      if (canvas && canvas->Enabled()) canvases.emplace_back(canvas, root);
-    }
+    scene.ForEachRoot([&](GameObject& root) {
+      if (!root.ActiveInHierarchy()) return;
+      Canvas* canvas = root.GetComponent<Canvas>();
+      if (!canvas || !canvas->Enabled()) return;
+      CanvasEntry entry;
+      entry.canvas = canvas;
+      entry.root = &root;
+      entry.sortOrder = canvas->sortOrder;
+      entry.scale = canvas->ScaleFactor(_screen);
+      entry.worldSpace = canvas->worldSpace;
+      if (entry.worldSpace) {
+        entry.onScreen = _worldToScreen && _worldToScreen(root.GetTransform().Position(), entry.at);
+      }
+      canvases.push_back(entry);
+    });
   };
   SceneManager& scenes = _world.Scenes();
   for (std::size_t i = 0; i < scenes.SceneCount(); ++i) collect(*scenes.SceneAt(i));
   collect(scenes.PersistentScene());
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const auto& a, const auto& b) { return a.first->sortOrder < b.first->sortOrder; });
-  return canvases;
+  // Insertion sort: stable, in place (std::stable_sort may allocate), and there are only a few canvases.
+  for (std::size_t i = 1; i < canvases.size(); ++i) {
+    for (std::size_t j = i; j > 0 && canvases[j].sortOrder < canvases[j - 1].sortOrder; --j) {
+      std::swap(canvases[j], canvases[j - 1]);
+    }
+  }
+}
+
+UiSystem::Inputs UiSystem::InputsOf(const GameObject& object, const RectTransform* rect) {
+  const Transform& t = object.GetTransform();
+  Inputs inputs{{}, {}, {}, {}, {}, t.LocalRotation(), t.LocalScale()};
+  if (rect) {
+    inputs.anchorMin = rect->anchorMin;
+    inputs.anchorMax = rect->anchorMax;
+    inputs.pivot = rect->pivot;
+    inputs.anchoredPosition = rect->anchoredPosition;
+    inputs.sizeDelta = rect->sizeDelta;
+  }
+  return inputs;
+}
+
+UiSystem::GroupInputs UiSystem::InputsOf(const CanvasGroup& group) {
+  return {&group,
+          group.Enabled(),
+          group.alpha,
+          group.interactable,
+          group.blocksRaycasts,
+          group.ignoreParentGroups};
+}
+
+void UiSystem::RunHooks(Range hooks) {
+  for (std::size_t i = hooks.begin; i < hooks.end; ++i) {
+    if (_hooks[i].ran) _hooks[i].hook->OnUiLayout();
+  }
 }
 
 void UiSystem::Layout() {
+  if (UpToDate()) return;
+  Relayout();
+}
+
+bool UiSystem::UpToDate() {
+  if (!_laidOut || !(_screen == _laidOutScreen)) return false;
+  CollectCanvases(_canvasCheck);
+  if (_canvasCheck != _canvases) return false;
+  std::size_t next = 0;
+  for (const CanvasEntry& entry : _canvases) {
+    if (entry.worldSpace && !entry.onScreen) continue;
+    if (!Unchanged(*entry.root, next)) return false;
+  }
+  return next == _nodes.size();
+}
+
+// Walks the live tree as Visit does and compares it with the nodes of the last layout, in the same order.
+bool UiSystem::Unchanged(GameObject& object, std::size_t& next) {
+  if (object.IsDestroyed() || !object.ActiveInHierarchy()) return true;  // not laid out either way
+  if (next >= _nodes.size() || _nodes[next].object != &object) return false;
+  const Node& node = _nodes[next++];
+  // The same components, in the same order: the typed pointers kept for them are all still live.
+  std::size_t part = node.components.begin;
+  const bool otherComponents = object.AnyComponent(
+      [&](Component& component) { return part == node.components.end || _components[part++] != &component; });
+  if (otherComponents || part != node.components.end) return false;
+  if (!(InputsOf(object, node.rect) == node.inputs)) return false;
+  for (std::size_t i = node.groups.begin; i < node.groups.end; ++i) {
+    if (!(InputsOf(*_groups[i].group) == _groups[i])) return false;
+  }
+  for (std::size_t i = node.hooks.begin; i < node.hooks.end; ++i) {
+    if (_hooks[i].component->IsActiveAndEnabled() != _hooks[i].ran) return false;
+  }
+  // The widgets place their parts from their own state (a slider's value); the children compare after.
+  RunHooks(node.hooks);
+  const std::vector<Transform*>& children = object.GetTransform().Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (!Unchanged(children[i]->Owner(), next)) return false;
+  }
+  return true;
+}
+
+void UiSystem::Relayout() {
   _nodes.clear();
   _nodeIndex.clear();
-  for (auto [canvas, root] : Canvases()) {
+  _components.clear();
+  _groups.clear();
+  _hooks.clear();
+  _graphics.clear();
+  _laidOut = true;
+  _laidOutScreen = _screen;
+  CollectCanvases(_canvases);
+  for (const CanvasEntry& entry : _canvases) {
+    GameObject* root = entry.root;
     State state;
-    state.scale = canvas->ScaleFactor(_screen);
+    state.scale = entry.scale;
     auto* rect = root->GetComponent<RectTransform>();
-    if (canvas->worldSpace) {
-      Vec2 at;
-      if (!_worldToScreen || !_worldToScreen(root->GetTransform().Position(), at)) continue;
+    if (entry.worldSpace) {
+      if (!entry.onScreen) continue;
       const UiRect area = rect ? rect->ComputeRect({0, 0}) : UiRect{};
-      const Affine2 toScreen{state.scale, 0, 0, -state.scale, at.x, at.y};
+      const Affine2 toScreen{state.scale, 0, 0, -state.scale, entry.at.x, entry.at.y};
       if (rect) rect->SetLayout(area, toScreen);
       Visit(*root, area, toScreen, state);
       continue;
@@ -109,56 +200,78 @@ void UiSystem::Visit(GameObject& object, const UiRect& parentRect, const Affine2
   Affine2 toScreen = parentToScreen;
   RectTransform* rt = object.GetComponent<RectTransform>();
   const bool isCanvasRoot = object.GetTransform().Parent() == nullptr;
+  Node node;
+  node.object = &object;
+  node.alive = object.HandleToken();
+  node.rect = rt;
+  node.inputs = InputsOf(object, rt);
   if (rt && !isCanvasRoot) {
     rect = rt->ComputeRect(parentRect.size);
     toScreen = parentToScreen * LocalPose(object, rt->ComputePivotPosition(parentRect));
     rt->SetLayout(rect, toScreen);
   }
-  for (CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-    if (!group->Enabled()) continue;
-    if (group->ignoreParentGroups) {
-      state.alpha = group->alpha;
-      state.interactable = group->interactable;
-      state.blocksRaycasts = group->blocksRaycasts;
+  // One pass over the components sorts them into the lists the checks, the hooks and drawing use.
+  bool clips = false;
+  node.components.begin = _components.size();
+  node.groups.begin = _groups.size();
+  node.hooks.begin = _hooks.size();
+  node.graphics.begin = _graphics.size();
+  object.AnyComponent([&](Component& component) {
+    _components.push_back(&component);
+    if (auto* group = dynamic_cast<CanvasGroup*>(&component)) _groups.push_back(InputsOf(*group));
+    if (auto* hook = dynamic_cast<UiLayoutHook*>(&component)) {
+      _hooks.push_back({hook, &component, component.IsActiveAndEnabled()});
+    }
+    if (auto* graphic = dynamic_cast<Graphic*>(&component)) _graphics.push_back(graphic);
+    if (!node.selectable) node.selectable = dynamic_cast<Selectable*>(&component);
+    if (auto* list = dynamic_cast<ScrollList*>(&component)) clips = clips || list->IsActiveAndEnabled();
+    return false;
+  });
+  node.components.end = _components.size();
+  node.groups.end = _groups.size();
+  node.hooks.end = _hooks.size();
+  node.graphics.end = _graphics.size();
+  for (std::size_t i = node.groups.begin; i < node.groups.end; ++i) {
+    const GroupInputs& group = _groups[i];
+    if (!group.enabled) continue;
+    if (group.ignoreParentGroups) {
+      state.alpha = group.alpha;
+      state.interactable = group.interactable;
+      state.blocksRaycasts = group.blocksRaycasts;
     } else {
-      state.alpha *= group->alpha;
-      state.interactable = state.interactable && group->interactable;
-      state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+      state.alpha *= group.alpha;
+      state.interactable = state.interactable && group.interactable;
+      state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
     }
   }
-  for (UiLayoutHook* hook : object.GetComponents<UiLayoutHook>()) {
-    auto* component = dynamic_cast<Component*>(hook);
-    if (component && component->IsActiveAndEnabled()) hook->OnUiLayout();
-  }
+  const Range hooks = node.hooks;
+  RunHooks(hooks);
+  node.alpha = state.alpha;
+  node.interactable = state.interactable;
+  node.blocksRaycasts = state.blocksRaycasts;
+  node.scale = state.scale;
+  node.clip = state.clip;
   _nodeIndex[&object] = _nodes.size();
-  _nodes.push_back({&object, object.HandleToken(), rt, state.alpha, state.interactable, state.blocksRaycasts,
-                    state.scale, state.clip});
-  if (rt) {
-    ScrollList* list = object.GetComponent<ScrollList>();
-    if (list && list->IsActiveAndEnabled()) state.clip = Intersect(state.clip, rt->GetScreenRect());
-  }
-  // Children may be added or destroyed by the hooks above; walk a copy.
-  const std::vector<Transform*> children = object.GetTransform().Children();
-  for (Transform* child : children) Visit(child->Owner(), rect, toScreen, state);
+  _nodes.push_back(std::move(node));
+  if (rt && clips) state.clip = Intersect(state.clip, rt->GetScreenRect());
+  // Hooks may add or destroy children: the list is read afresh at each step.
+  const std::vector<Transform*>& children = object.GetTransform().Children();
+  for (std::size_t i = 0; i < children.size(); ++i) Visit(children[i]->Owner(), rect, toScreen, state);
 }
 
 void UiSystem::Draw(UiPainter& painter) {
   Layout();
   for (const Node& node : _nodes) {
-    if (node.alpha <= 0.0f || !node.rect) continue;
-    const auto graphics = node.object->GetComponents<Graphic>();
-    if (graphics.empty()) continue;
+    if (node.alpha <= 0.0f || !node.rect || node.graphics.begin == node.graphics.end) continue;
     UiDrawContext context{node.alpha, Color::White(), node.scale};
-    if (auto* selectable = node.object->GetComponent<Selectable>()) {
-      context.tint = selectable->StateTint(node.interactable);
-    }
+    if (node.selectable) context.tint = node.selectable->StateTint(node.interactable);
     if (node.clip) {
       painter.PushClip({node.clip->x, node.clip->y},
                        {node.clip->x + node.clip->width, node.clip->y + node.clip->height});
     }
     const Quad2D quad = node.rect->ScreenQuad();
-    for (const Graphic* graphic : graphics) {
-      if (graphic->IsActiveAndEnabled()) graphic->Draw(painter, quad, context);
+    for (std::size_t i = node.graphics.begin; i < node.graphics.end; ++i) {
+      if (_graphics[i]->IsActiveAndEnabled()) _graphics[i]->Draw(painter, quad, context);
     }
     if (node.clip) painter.PopClip();
   }
@@ -166,12 +279,11 @@ void UiSystem::Draw(UiPainter& painter) {
 
 bool UiSystem::Catches(const Node& node) const {
   if (!node.blocksRaycasts || !node.rect) return false;
-  for (Component* component : node.object->Components()) {
-    if (!component->IsActiveAndEnabled()) continue;
-    if (auto* graphic = dynamic_cast<Graphic*>(component); graphic && graphic->raycastTarget) return true;
-    if (dynamic_cast<UiPointerHandler*>(component)) return true;
-  }
-  return false;
+  return node.object->AnyComponent([](Component& component) {
+    if (!component.IsActiveAndEnabled()) return false;
+    if (auto* graphic = dynamic_cast<Graphic*>(&component); graphic && graphic->raycastTarget) return true;
+    return dynamic_cast<UiPointerHandler*>(&component) != nullptr;
+  });
 }
 
 GameObject* UiSystem::HitTest(Vec2 screen) const {
@@ -194,13 +306,14 @@ const UiSystem::Node* UiSystem::NodeOf(const GameObject* object) const {
 
 UiPointerHandler* UiSystem::HandlerFor(GameObject* hit, GameObject** handlerObject) const {
   for (Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) {
-    for (Component* component : t->Owner().Components()) {
-      if (!component->IsActiveAndEnabled()) continue;
-      if (auto* handler = dynamic_cast<UiPointerHandler*>(component)) {
-        if (handlerObject) *handlerObject = &t->Owner();
-        return handler;
-      }
-    }
+    UiPointerHandler* handler = nullptr;
+    t->Owner().AnyComponent([&](Component& component) {
+      if (component.IsActiveAndEnabled()) handler = dynamic_cast<UiPointerHandler*>(&component);
+      return handler != nullptr;
+    });
+    if (!handler) continue;
+    if (handlerObject) *handlerObject = &t->Owner();
+    return handler;
   }
   return nullptr;
 }

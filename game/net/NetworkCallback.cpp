@@ -1,6 +1,7 @@
 #include "game/net/NetworkCallback.h"
 
 #include "engine/di/SignalBus.h"
+#include "engine/log/Log.h"
 #include "game/base/NetworkSignal.h"
 #include "game/platform/IAnalytics.h"
 
@@ -71,6 +72,7 @@ void NetworkCallback::OnLeftRoom() {
 }
 
 void NetworkCallback::OnPlayerEnteredRoom(const NetworkPlayer& player) {
+  engine::log::Info("NetworkCallback: player {} ({}) entered the room", player.ActorNumber, player.NickName);
   IRealtimeCallbacks::OnPlayerEnteredRoom(player);
   InvokeIfHandled(OnPlayerConnectedAction, player);
   if (_signalBus) _signalBus->Fire(NetworkSignal::OnNetworkPlayerConnected{player});

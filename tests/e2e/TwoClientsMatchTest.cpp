@@ -1,109 +1,89 @@
-// Two whole clients against one shared realtime service land in the same room.
+// Two whole clients against one shared realtime service meet in the same room, both running at once.
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
-#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "ProgramRun.h"
-#include "realtime/client/RealtimeClient.h"
 #include "realtime/server/RealtimeServer.h"
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const std::string kArena = std::string(ARENA_BIN_DIR) + "/arena";
 
-// The first value of `key` anywhere in the shipped title configuration.
-nlohmann::json FindKey(const nlohmann::json& node, const std::string& key) {
-  if (node.is_object()) {
-    if (node.contains(key)) return node[key];
-    for (const auto& [k, child] : node.items()) {
-      auto found = FindKey(child, key);
-      if (!found.is_null()) return found;
-    }
-  }
-  if (node.is_array()) {
-    for (const auto& child : node) {
-      auto found = FindKey(child, key);
-      if (!found.is_null()) return found;
-    }
-  }
-  return nullptr;
-}
+struct Joined {
+  std::string room;
+  std::string actor;
+  std::string players;
+  std::string master;
+};
 
-std::string JoinedRoom(const ProgramResult& run) {
+// The parts of "NetworkConnectToGame: joined room NAME as actor N (players P/M, master A)".
+Joined ParseJoined(const std::string& line) {
+  static const std::regex pattern(
+      R"(NetworkConnectToGame: joined room (\S+) as actor (\d+) \(players (\d+)/\d+, master (\d+)\))");
   std::smatch match;
-  static const std::regex line("NetworkConnectToGame: joined room (\\S+) as actor");
-  return std::regex_search(run.output, match, line) ? match[1].str() : std::string();
+  if (!std::regex_search(line, match, pattern)) return {};
+  return {match[1], match[2], match[3], match[4]};
 }
 
-TEST(TwoClientsMatch, ProfilesAAndBLandInTheSameRoom) {
+// A headless client that plays its autoplay script and stays in the match until stopped.
+class Client {
+ public:
+  Client(const std::string& name, const std::string& realtime)
+      : _profile(MakeTempDir("arena-e2e-" + name + "-")),
+        _process(kArena, {"--headless", "--profile", _profile, "--autoplay", "--realtime", realtime,
+                          "--max-seconds", "90"}) {}
+  ~Client() {
+    _process.Stop();
+    if (!_profile.empty()) std::filesystem::remove_all(_profile);
+  }
+
+  ChildProcess& Process() { return _process; }
+
+ private:
+  std::string _profile;
+  ChildProcess _process;
+};
+
+TEST(TwoClientsMatch, ProfilesAAndBMeetInOneRoomWhileBothRun) {
   realtime::RealtimeServer server(realtime::RealtimeServerOptions{});
   std::string error;
   ASSERT_TRUE(server.Start(&error)) << error;
   const std::string address = "127.0.0.1:" + std::to_string(server.Port());
 
-  std::ifstream file(std::string(ARENA_CONTENT_DIR) + "/title/dataholder.json");
-  const auto title = nlohmann::json::parse(file, nullptr, false);
-  const std::string version = "i_" + FindKey(title, "ConnectUsingSettings").get<std::string>();
-  const int roomSize = FindKey(title, "MaxPlayersModeA").get<int>();
+  // B starts once A is in its room, so that both do not open a room each at the same instant.
+  Client a("A", address);
+  const Joined joinedA = ParseJoined(a.Process().WaitForLine("NetworkConnectToGame: joined room", 60s));
+  ASSERT_FALSE(joinedA.room.empty()) << "client A never joined a room:\n" << a.Process().Output();
+  EXPECT_EQ(joinedA.players, "1") << a.Process().Output();
 
-  // A watcher in the test joins the first client's room as soon as it exists and stays there, so the room
-  // outlives the first client's quick exit and the second client can find it.
-  std::atomic<bool> stop{false};
-  std::string watchedRoom;
-  std::thread watcher([&] {
-    realtime::RealtimeClient watcherClient;
-    watcherClient.Connect("127.0.0.1", server.Port(), version, "Watcher");
-    while (!stop) {
-      watcherClient.Dispatch();
-      if (watcherClient.IsReadyForMatchmaking()) {
-        watcherClient.JoinRandomRoom({{"l", realtime::Value(int32_t{0})}, {"m", realtime::Value(int32_t{0})}},
-                                     roomSize);
-      }
-      if (watcherClient.InRoom() && watchedRoom.empty()) watchedRoom = watcherClient.RoomName();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    watcherClient.Disconnect();
-  });
+  Client b("B", address);
+  const Joined joinedB = ParseJoined(b.Process().WaitForLine("NetworkConnectToGame: joined room", 60s));
+  ASSERT_FALSE(joinedB.room.empty()) << "client B never joined a room:\n" << b.Process().Output();
+  EXPECT_EQ(joinedB.room, joinedA.room) << b.Process().Output();
+  // B finds A there: two players, A (who opened the room) its master.
+  EXPECT_EQ(joinedB.players, "2") << b.Process().Output();
+  EXPECT_EQ(joinedB.master, joinedA.actor) << b.Process().Output();
+  // A sees B come in.
+  const std::string entered = a.Process().WaitForLine("NetworkCallback: player " + joinedB.actor + " (", 20s);
+  EXPECT_NE(entered, "") << a.Process().Output();
+  EXPECT_TRUE(a.Process().Running()) << a.Process().Output();
+  EXPECT_TRUE(b.Process().Running()) << b.Process().Output();
 
-  auto run = [&](const std::string& profile, const std::string& quitAfter, const std::string& seconds) {
-    const std::string dir = MakeTempDir("arena-e2e-" + profile + "-");
-    auto result = RunProgram(kArena,
-                             {"--headless", "--profile", dir, "--autoplay", "--quit-after", quitAfter,
-                              "--realtime", address, "--max-seconds", seconds},
-                             std::chrono::seconds(60));
-    std::filesystem::remove_all(dir);
-    return result;
-  };
-  // The flow from the menu's play button into the connecting scene must exist for this to mean anything.
-  const ProgramResult probe = run("probe", "ConnectToGameState", "8");
-  if (probe.exitCode != 0) {
-    stop = true;
-    watcher.join();
-    GTEST_SKIP() << "the client does not reach the connecting scene yet:\n" << probe.output;
-  }
-  const ProgramResult a = run("A", "GameState", "30");
-  const ProgramResult b = run("B", "GameState", "30");
-  stop = true;
-  watcher.join();
-
-  ASSERT_EQ(a.exitCode, 0) << a.output;
-  ASSERT_EQ(b.exitCode, 0) << b.output;
-  const std::string roomA = JoinedRoom(a);
-  EXPECT_FALSE(roomA.empty()) << a.output;
-  EXPECT_EQ(JoinedRoom(b), roomA) << b.output;
-  EXPECT_EQ(watchedRoom, roomA);
-  EXPECT_EQ(a.Count("NetworkConnectToGame: joined room"), 1);
-  EXPECT_EQ(b.Count("NetworkConnectToGame: joined room"), 1);
+  a.Process().Stop();
+  b.Process().Stop();
+  const ProgramResult runA{.exitCode = a.Process().Wait(1s), .output = a.Process().Output()};
+  const ProgramResult runB{.exitCode = b.Process().Wait(1s), .output = b.Process().Output()};
+  EXPECT_EQ(runA.exitCode, 0) << runA.output;
+  EXPECT_EQ(runB.exitCode, 0) << runB.output;
+  EXPECT_EQ(runA.Count("NetworkConnectToGame: joined room"), 1) << runA.output;
+  EXPECT_EQ(runB.Count("NetworkConnectToGame: joined room"), 1) << runB.output;
 }
 
 }  // namespace

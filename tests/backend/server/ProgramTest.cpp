@@ -1,8 +1,8 @@
 // The arena-backend program as an operator runs it: start-up line, flags, seeding, signals, and kill -9
 // during a burst of writes.
 
-#include "tests/backend/server/ChildProcess.h"
 #include "tests/backend/support/TempDir.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -17,6 +17,7 @@ namespace backend::test {
 namespace {
 
 using nlohmann::json;
+using test_support::ChildProcess;
 using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(ARENA_BIN_DIR) + "/arena-backend";

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiScene.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 
 namespace engine {
 namespace {
@@ -106,6 +111,99 @@ TEST(LayoutTest, OffsetsRoundTripThroughAnchoredPositionAndSize) {
   EXPECT_EQ(rt.OffsetMax(), (Vec2{-30, -40}));
   const UiRect r = rt.ComputeRect({400, 300});
   EXPECT_EQ(r.size, (Vec2{360, 240}));
+}
+
+// The layout is kept while nothing changes and redone after any change it depends on: each case changes
+// one thing after a layout, and the next Layout() must show it.
+TEST(LayoutTest, EveryKindOfChangeIsLaidOutAgainAndNothingElse) {
+  struct Ui {
+    testing::UiScene s;
+    GameObject& canvas = s.Canvas("Canvas");
+    GameObject& popup = s.Canvas("Popup", 5);
+    GameObject& panel = s.Rect(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    GameObject& child = s.Fill(panel, "Child");
+    GameObject& over = s.Rect(canvas, "Over", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    GameObject& cover = s.Rect(popup, "Cover", {0.5f, 0.5f}, {300, 0}, {100, 100});
+    GameObject& slider = s.Rect(canvas, "Slider", {0, 0}, {300, 100}, {400, 40});
+    GameObject& fill = s.Fill(slider, "Fill");
+    GameObject& bare = s.Rect(canvas, "Bare", {0, 1}, {100, -100}, {100, 100});
+    Ui() {
+      child.AddComponent<Image>();
+      over.AddComponent<Image>();
+      cover.AddComponent<Image>();
+      slider.AddComponent<Slider>().SetValue(0.5f);
+    }
+    RectTransform& Rect(GameObject& o) { return *o.GetComponent<RectTransform>(); }
+  };
+  const Vec2 centre{960, 540};
+  struct Case {
+    const char* change;
+    std::function<void(Ui&)> apply;
+    std::function<bool(Ui&)> seen;
+  };
+  const Case cases[] = {
+      {"anchored position",
+       [](Ui& u) {
+         u.Rect(u.panel).anchoredPosition = {100, 0};
+       },
+       [](Ui& u) { return u.Rect(u.child).GetScreenRect().x == 860; }},
+      {"parent size",
+       [](Ui& u) {
+         u.Rect(u.panel).sizeDelta = {200, 200};
+       },
+       [](Ui& u) { return u.Rect(u.child).GetScreenRect().width == 200; }},
+      {"local scale",
+       [](Ui& u) {
+         u.panel.GetTransform().SetLocalScale({2, 2, 1});
+       },
+       [](Ui& u) { return u.Rect(u.child).GetScreenRect().width == 800; }},
+      {"deactivated", [](Ui& u) { u.over.SetActive(false); },
+       [&](Ui& u) { return u.s.ui.HitTest(centre) == &u.child; }},
+      {"sibling order", [](Ui& u) { u.over.GetTransform().SetSiblingIndex(0); },
+       [&](Ui& u) { return u.s.ui.HitTest(centre) == &u.child; }},
+      {"component added", [](Ui& u) { u.bare.AddComponent<Image>(); },
+       [&](Ui& u) {
+         return u.s.ui.HitTest({100, 100}) == &u.bare;
+       }},
+      {"child created",
+       [](Ui& u) {
+         u.s.Rect(u.over, "New", {0.5f, 0.5f}, {0, 0}, {10, 10}).AddComponent<Image>();
+       },
+       [&](Ui& u) { return u.s.ui.HitTest(centre)->Name() == "New"; }},
+      {"canvas group", [](Ui& u) { u.over.AddComponent<CanvasGroup>().blocksRaycasts = true; },
+       [&](Ui& u) {
+         u.over.GetComponent<CanvasGroup>()->blocksRaycasts = false;
+         u.s.ui.Layout();
+         return u.s.ui.HitTest(centre) == &u.child;
+       }},
+      {"canvas order", [](Ui& u) { u.popup.GetComponent<Canvas>()->sortOrder = -1; },
+       [&](Ui& u) {
+         u.Rect(u.cover).anchoredPosition = {0, 0};
+         u.s.ui.Layout();
+         return u.s.ui.HitTest(centre) == &u.over;
+       }},
+      {"slider value", [](Ui& u) { u.slider.GetComponent<Slider>()->SetValue(1.0f); },
+       [](Ui& u) { return u.Rect(u.fill).GetScreenRect().width == 400; }},
+      {"window size",
+       [](Ui& u) {
+         u.s.ui.SetScreenSize({960, 540});
+       },
+       [](Ui& u) { return u.Rect(u.child).GetScreenRect().width == 200; }},
+  };
+  for (const Case& c : cases) {
+    Ui u;
+    u.s.ui.Layout();
+    ASSERT_EQ(u.s.ui.HitTest(centre), &u.over) << c.change;
+    // Unchanged: the results stay as they are, even ones scribbled over since (nothing is recomputed).
+    const UiRect scribble{{0, 0}, {1, 1}};
+    u.Rect(u.child).SetLayout(scribble, u.Rect(u.child).LocalToScreen());
+    u.s.ui.Layout();
+    EXPECT_EQ(u.Rect(u.child).Rect().size, scribble.size) << c.change << ": laid out with nothing changed";
+    c.apply(u);
+    u.s.ui.Layout();
+    EXPECT_NE(u.Rect(u.child).Rect().size, scribble.size) << c.change << ": not laid out again";
+    EXPECT_TRUE(c.seen(u)) << c.change;
+  }
 }
 
 }  // namespace

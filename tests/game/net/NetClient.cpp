@@ -1,7 +1,6 @@
 #include "tests/game/net/NetClient.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/di/InjectableTypes.h"
 #include "game/app/GameState.h"
@@ -21,6 +20,7 @@
 #include "game/ui/PopupFactory.h"
 #include "game/ui/Vocabulary.h"
 #include "game/ui/WindowManager.h"
+#include "tests/support/PumpUntil.h"
 
 namespace game::test {
 namespace {
@@ -123,22 +123,21 @@ std::string NetClient::StateId() const {
   return actual ? actual->Id() : std::string();
 }
 
+namespace {
+
+void Frame(Clients clients) {
+  for (NetClient* c : clients) c->Frame();
+}
+
+}  // namespace
+
 bool PumpUntil(Clients clients, const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    for (NetClient* c : clients) c->Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  // Nothing is stepped when `done` holds already.
+  return done() || test_support::PumpUntil([&] { Frame(clients); }, done, deadline);
 }
 
 void PumpFor(Clients clients, std::chrono::milliseconds duration) {
-  const auto end = std::chrono::steady_clock::now() + duration;
-  while (std::chrono::steady_clock::now() < end) {
-    for (NetClient* c : clients) c->Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  test_support::PumpFor([&] { Frame(clients); }, duration);
 }
 
 bool ConnectClient(NetClient& c) {

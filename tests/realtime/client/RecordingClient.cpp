@@ -1,6 +1,7 @@
 #include "tests/realtime/client/RecordingClient.h"
+#include "tests/support/PumpUntil.h"
 
-#include <thread>
+#include <algorithm>
 
 namespace realtime::test {
 
@@ -54,19 +55,20 @@ void RecordingClient::OnOperationRefused(Op op, int32_t subject, const std::stri
   Record("Refused " + std::to_string(static_cast<int>(op)) + " " + std::to_string(subject));
 }
 
+namespace {
+
+void Dispatch(Clients clients) {
+  for (RecordingClient* c : clients) c->client.Dispatch();
+}
+
+}  // namespace
+
 bool PumpUntil(Clients clients, const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (true) {
-    for (RecordingClient* c : clients) c->client.Dispatch();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  return test_support::PumpUntil([&] { Dispatch(clients); }, done, deadline);
 }
 
 void PumpFor(Clients clients, std::chrono::milliseconds duration) {
-  PumpUntil(
-      clients, [] { return false; }, duration);
+  test_support::PumpFor([&] { Dispatch(clients); }, duration);
 }
 
 bool ConnectToMaster(RecordingClient& c, uint16_t port, const std::string& nickname,
@@ -104,17 +106,14 @@ bool JoinByName(RecordingClient& c, const std::string& name) {
 }
 
 bool WaitUntilAllSeeEachOther(const std::vector<RecordingClient*>& clients) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < end) {
-    bool all = true;
-    for (RecordingClient* c : clients) {
-      c->client.Dispatch();
-      all = all && c->client.Players().size() == clients.size();
-    }
-    if (all) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
+  return test_support::PumpUntil(
+      [&] {
+        for (RecordingClient* c : clients) c->client.Dispatch();
+      },
+      [&] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [&](RecordingClient* c) { return c->client.Players().size() == clients.size(); });
+      });
 }
 
 }  // namespace realtime::test
