@@ -86,4 +86,29 @@ TEST(TwoClientsMatch, ProfilesAAndBMeetInOneRoomWhileBothRun) {
   EXPECT_EQ(runB.Count("NetworkConnectToGame: joined room"), 1) << runB.output;
 }
 
+// Two players who press play at the same moment: both random joins fail at once, and the service still
+// puts them in one room rather than one each.
+TEST(TwoClientsMatch, ClientsStartedTogetherMeetInOneRoom) {
+  realtime::RealtimeServer server(realtime::RealtimeServerOptions{});
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+
+  Client a("A", address);
+  Client b("B", address);
+  const Joined joinedA = ParseJoined(a.Process().WaitForLine("NetworkConnectToGame: joined room", 60s));
+  const Joined joinedB = ParseJoined(b.Process().WaitForLine("NetworkConnectToGame: joined room", 60s));
+  ASSERT_FALSE(joinedA.room.empty()) << "client A never joined a room:\n" << a.Process().Output();
+  ASSERT_FALSE(joinedB.room.empty()) << "client B never joined a room:\n" << b.Process().Output();
+  EXPECT_EQ(joinedA.room, joinedB.room) << a.Process().Output() << "\n" << b.Process().Output();
+  EXPECT_EQ(joinedA.master, joinedB.master);
+  // Whoever came second sees the first already there; the first sees the second come in.
+  const bool aFirst = joinedA.players == "1";
+  Client& first = aFirst ? a : b;
+  const Joined& second = aFirst ? joinedB : joinedA;
+  EXPECT_EQ(second.players, "2");
+  EXPECT_NE(first.Process().WaitForLine("NetworkCallback: player " + second.actor + " (", 20s), "")
+      << first.Process().Output();
+}
+
 }  // namespace
