@@ -17,10 +17,13 @@ class Button : public Selectable {
   }
 
   UiEvent<>& OnClick() { return _onClick; }
-  ListenerId AddClickListener(std::function<void()> listener, std::weak_ptr<const void> owner = {}) {
-    return _onClick.AddListener(std::move(listener), std::move(owner));
+  [[nodiscard]] Subscription AddClickListener(std::function<void()> listener) {
+    return _onClick.AddListener(std::move(listener));
   }
-  bool RemoveClickListener(ListenerId id) { return _onClick.RemoveListener(id); }
+  // Kept until the owner (a component's LifetimeToken) has ended.
+  void AddClickListener(std::function<void()> listener, std::weak_ptr<const void> owner) {
+    _onClick.AddListener(std::move(listener), std::move(owner));
+  }
 
   void OnUiPointerDown(const UiPointer& pointer) override;
   void OnUiPointerUp(const UiPointer& pointer, bool over) override;

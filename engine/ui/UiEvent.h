@@ -1,8 +1,11 @@
 #pragma once
-// UiEvent: listeners of one widget event (a click, a value change). Adding returns an id to remove it by;
-// a listener bound to an owner's lifetime token is dropped once the owner has ended.
+// UiEvent: the listeners of one widget event (a click, a value change), delivered through engine::Event.
+// A listener is kept either by the Subscription that adding it returns, or, when added with an owner's
+// lifetime token, by the event itself until that owner has ended.
 
-#include <cstdint>
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -10,48 +13,39 @@
 
 namespace engine {
 
-using ListenerId = std::uint64_t;
-
 template <class... Args>
 class UiEvent {
  public:
-  ListenerId AddListener(std::function<void(Args...)> listener, std::weak_ptr<const void> owner = {}) {
-    const ListenerId id = ++_nextId;
-    const bool bound = !owner.expired();
-    _listeners.push_back({id, std::move(listener), std::move(owner), bound});
-    return id;
+  // The listener stays until the returned subscription is dropped or reset.
+  [[nodiscard]] Subscription AddListener(std::function<void(Args...)> listener) {
+    return _event.Subscribe(std::move(listener));
   }
-  bool RemoveListener(ListenerId id) {
-    for (auto it = _listeners.begin(); it != _listeners.end(); ++it) {
-      if (it->id == id) {
-        _listeners.erase(it);
-        return true;
-      }
-    }
-    return false;
+  // The listener stays as long as `owner` lives (a component's LifetimeToken); it is never called after.
+  void AddListener(std::function<void(Args...)> listener, std::weak_ptr<const void> owner) {
+    if (!listener || owner.expired()) return;
+    std::erase_if(_owned, [](const Owned& o) { return o.owner.expired(); });
+    Subscription subscription = _event.Subscribe([owner, listener = std::move(listener)](Args... args) {
+      if (!owner.expired()) listener(args...);
+    });
+    _owned.push_back({std::move(owner), std::move(subscription)});
   }
-  void RemoveAllListeners() { _listeners.clear(); }
-  std::size_t ListenerCount() const { return _listeners.size(); }
+  void RemoveAllListeners() {
+    _owned.clear();
+    _event = Event<Args...>();
+  }
+  std::size_t ListenerCount() const { return _event.Count(); }
 
-  // Listeners added or removed by a listener take effect from the next Invoke.
-  void Invoke(Args... args) {
-    std::erase_if(_listeners, [](const Entry& e) { return e.bound && e.owner.expired(); });
-    const auto snapshot = _listeners;
-    for (const Entry& e : snapshot) {
-      if (e.bound && e.owner.expired()) continue;
-      if (e.listener) e.listener(args...);
-    }
-  }
+  // Delivery follows engine::Event: listeners added during it are first called by the next one, removed ones
+  // are not called again.
+  void Invoke(Args... args) { _event.Fire(args...); }
 
  private:
-  struct Entry {
-    ListenerId id;
-    std::function<void(Args...)> listener;
+  struct Owned {
     std::weak_ptr<const void> owner;
-    bool bound;
+    Subscription subscription;
   };
-  std::vector<Entry> _listeners;
-  ListenerId _nextId = 0;
+  Event<Args...> _event;
+  std::vector<Owned> _owned;
 };
 
 }  // namespace engine

@@ -8,12 +8,12 @@ namespace game {
 
 void LoadingProgressController::OnCreated() {
   if (auto* manager = LoadingManager.Get()) {
-    _listener = manager->OnProgressUpdate().AddListener([this](float f) { OnProgress(f); }, LifetimeToken());
+    _listener = manager->OnProgressUpdate().AddListener([this](float f) { OnProgress(f); });
   }
 }
 
 void LoadingProgressController::OnDestroyed() {
-  if (auto* manager = LoadingManager.Get()) manager->OnProgressUpdate().RemoveListener(_listener);
+  _listener.Reset();
 }
 
 std::string LoadingProgressController::FormatPercent(float fraction) {

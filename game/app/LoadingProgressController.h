@@ -33,7 +33,7 @@ class LoadingProgressController : public engine::Component {
  private:
   void OnProgress(float fraction);
 
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

@@ -20,21 +20,13 @@ void NetworkEventsService::Dispose() {
   _serviceEvents.Reset();
 }
 
-NetworkEventsService::ListenerHandle NetworkEventsService::AddListener(int32_t id, EventAction action) {
-  const ListenerHandle handle = _nextHandle++;
-  _listeners[id].emplace_back(handle, std::make_shared<EventAction>(std::move(action)));
-  return handle;
-}
-
-void NetworkEventsService::RemoveListener(int32_t id, ListenerHandle handle) {
-  auto it = _listeners.find(id);
-  if (it == _listeners.end()) return;
-  std::erase_if(it->second, [handle](const auto& entry) { return entry.first == handle; });
+engine::Subscription NetworkEventsService::AddListener(int32_t id, EventAction action) {
+  return _listeners[id].Subscribe(std::move(action));
 }
 
 size_t NetworkEventsService::ListenerCount(int32_t id) const {
   auto it = _listeners.find(id);
-  return it == _listeners.end() ? 0 : it->second.size();
+  return it == _listeners.end() ? 0 : it->second.Count();
 }
 
 bool NetworkEventsService::SendEvent(int32_t id, uint8_t eventID) {
@@ -81,15 +73,7 @@ void NetworkEventsService::OnServiceEvent(uint8_t eventcode, const NetValue& con
 void NetworkEventsService::Deliver(int32_t id, uint8_t eventID, const std::optional<NetValue>& parameter,
                                    int32_t sender) {
   auto it = _listeners.find(id);
-  if (it == _listeners.end() || it->second.empty()) return;
-  const Entry snapshot = it->second;  // a handler may add or remove listeners
-  for (const auto& [handle, action] : snapshot) {
-    auto live = _listeners.find(id);
-    if (live == _listeners.end()) return;
-    const bool stillThere = std::any_of(live->second.begin(), live->second.end(),
-                                        [h = handle](const auto& entry) { return entry.first == h; });
-    if (stillThere && *action) (*action)(eventID, parameter, sender);
-  }
+  if (it != _listeners.end()) it->second.Fire(eventID, parameter, sender);
 }
 
 }  // namespace game

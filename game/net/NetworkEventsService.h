@@ -12,6 +12,7 @@
 
 #include "engine/di/Lifecycle.h"
 #include "engine/di/Subscription.h"
+#include "engine/event/Event.h"
 #include "game/base/NetValue.h"
 #include "game/platform/IRealtime.h"
 
@@ -21,17 +22,14 @@ class NetworkEventsService : public engine::di::IInitializable, public engine::d
  public:
   // (sub-code, parameter or none, sender's actor number).
   using EventAction = std::function<void(uint8_t, const std::optional<NetValue>&, int32_t)>;
-  // Names one added action, for RemoveListener.
-  using ListenerHandle = uint64_t;
 
   void Construct(IRealtime& realtime) { _realtime = &realtime; }
   void Initialize() override;
   void Dispose() override;
 
-  // Appends `action` to the listeners of `id`; handlers of one id run in the order they were added.
-  ListenerHandle AddListener(int32_t id, EventAction action);
-  // Removes that action from `id`; the entry stays, possibly empty. Unknown ids or handles do nothing.
-  void RemoveListener(int32_t id, ListenerHandle handle);
+  // Appends `action` to the listeners of `id`, until the returned subscription is dropped; handlers of one id
+  // run in the order they were added. The id's entry stays once made, possibly empty.
+  [[nodiscard]] engine::Subscription AddListener(int32_t id, EventAction action);
   // Whether `id` has an entry, and how many actions it holds.
   bool HasEntry(int32_t id) const { return _listeners.count(id) > 0; }
   size_t ListenerCount(int32_t id) const;
@@ -47,13 +45,12 @@ class NetworkEventsService : public engine::di::IInitializable, public engine::d
   void OnServiceEvent(uint8_t eventcode, const NetValue& content, int32_t senderid);
 
  private:
-  using Entry = std::vector<std::pair<ListenerHandle, std::shared_ptr<EventAction>>>;
+  using Entry = engine::Event<uint8_t, const std::optional<NetValue>&, int32_t>;
   void Deliver(int32_t id, uint8_t eventID, const std::optional<NetValue>& parameter, int32_t sender);
 
   IRealtime* _realtime = nullptr;
   engine::Subscription _serviceEvents;
-  std::map<int32_t, Entry> _listeners;
-  ListenerHandle _nextHandle = 1;
+  std::map<int32_t, Entry> _listeners;  // nodes stay put, so a handler may add listeners to other ids
 };
 
 }  // namespace game

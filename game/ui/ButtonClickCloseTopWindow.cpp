@@ -10,12 +10,11 @@ void ButtonClickCloseTopWindow::OnCreated() {
   _listener = _button->AddClickListener(
       [this] {
         if (_windowManager) _windowManager->HideTop();
-      },
-      LifetimeToken());
+      });
 }
 
 void ButtonClickCloseTopWindow::OnDestroyed() {
-  if (_button && _listener) _button->RemoveClickListener(_listener);
+  _listener.Reset();
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@ class ButtonClickCloseTopWindow : public engine::Component {
  private:
   WindowManager* _windowManager = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

@@ -8,12 +8,11 @@ void ChangeVolume::OnCreated() {
   _listener = _slider->OnValueChanged().AddListener(
       [this](float value) {
         if (_audio) _audio->SetVolume(Category(), value);
-      },
-      LifetimeToken());
+      });
 }
 
 void ChangeVolume::OnDestroyed() {
-  if (_slider) _slider->OnValueChanged().RemoveListener(_listener);
+  _listener.Reset();
 }
 
 }  // namespace game

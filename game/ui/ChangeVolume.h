@@ -21,7 +21,7 @@ class ChangeVolume : public engine::Component {
  private:
   engine::Audio* _audio = nullptr;
   engine::Slider* _slider = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

@@ -7,11 +7,11 @@ namespace game {
 
 void OpenPanelController::OnCreated() {
   _button = GetComponent<engine::Button>();
-  if (_button) _listener = _button->AddClickListener([this] { Open(); }, LifetimeToken());
+  if (_button) _listener = _button->AddClickListener([this] { Open(); });
 }
 
 void OpenPanelController::OnDestroyed() {
-  if (_button) _button->RemoveClickListener(_listener);
+  _listener.Reset();
 }
 
 void OpenPanelController::Open() {

@@ -36,7 +36,7 @@ class OpenPanelController : public engine::Component {
 
  private:
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

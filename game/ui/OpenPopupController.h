@@ -24,10 +24,10 @@ class OpenPopupController : public engine::Component {
   }
   void OnCreated() override {
     _button = GetComponent<engine::Button>();
-    if (_button) _listener = _button->AddClickListener([this] { Open(); }, LifetimeToken());
+    if (_button) _listener = _button->AddClickListener([this] { Open(); });
   }
   void OnDestroyed() override {
-    if (_button) _button->RemoveClickListener(_listener);
+    _listener.Reset();
   }
   void Open() {
     if (auto* popup = _popupFactory->GetCustomPopup(Popup)) _windowManager->Show(popup, false);
@@ -37,7 +37,7 @@ class OpenPopupController : public engine::Component {
   PopupFactory* _popupFactory = nullptr;
   WindowManager* _windowManager = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

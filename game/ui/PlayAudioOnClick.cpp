@@ -8,12 +8,11 @@ void PlayAudioOnClick::OnCreated() {
   _listener = _button->AddClickListener(
       [this] {
         if (_audio) _audio->Play(ClickSound);
-      },
-      LifetimeToken());
+      });
 }
 
 void PlayAudioOnClick::OnDestroyed() {
-  if (_button && _listener) _button->RemoveClickListener(_listener);
+  _listener.Reset();
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ class PlayAudioOnClick : public engine::Component {
  private:
   engine::Audio* _audio = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

@@ -14,13 +14,13 @@ namespace game {
 
 void PlayButtonController::OnCreated() {
   _button = GetComponent<engine::Button>();
-  if (_button) _listener = _button->AddClickListener([this] { OnClick(); }, LifetimeToken());
+  if (_button) _listener = _button->AddClickListener([this] { OnClick(); });
 }
 
 void PlayButtonController::Start() { _gameModeConfig = _staticDataHolder->GetConfig<GameModeConfig>(); }
 
 void PlayButtonController::OnDestroyed() {
-  if (_button) _button->RemoveClickListener(_listener);
+  _listener.Reset();
 }
 
 void PlayButtonController::OnClick() {

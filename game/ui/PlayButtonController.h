@@ -38,7 +38,7 @@ class PlayButtonController : public engine::Component {
   PopupFactory* _popupFactory = nullptr;
   WindowManager* _windowManager = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
   std::shared_ptr<GameModeConfig> _gameModeConfig;
 };
 

@@ -26,13 +26,13 @@ void PopupGameModeController::Start() {
   } else {
     engine::log::Warning("PopupGameModeController: the static configuration has no GameModeConfig");
   }
-  if (ButtonModeA) _listenerA = ButtonModeA->AddClickListener([this] { StartModeA(); }, LifetimeToken());
-  if (ButtonModeB) _listenerB = ButtonModeB->AddClickListener([this] { StartModeB(); }, LifetimeToken());
+  if (ButtonModeA) _listenerA = ButtonModeA->AddClickListener([this] { StartModeA(); });
+  if (ButtonModeB) _listenerB = ButtonModeB->AddClickListener([this] { StartModeB(); });
 }
 
 void PopupGameModeController::OnDestroyed() {
-  if (ButtonModeA && _listenerA) ButtonModeA->RemoveClickListener(_listenerA);
-  if (ButtonModeB && _listenerB) ButtonModeB->RemoveClickListener(_listenerB);
+  _listenerA.Reset();
+  _listenerB.Reset();
 }
 
 void PopupGameModeController::StartModeA() {

@@ -48,8 +48,8 @@ class PopupGameModeController : public engine::Component {
   WindowManager* _windowManager = nullptr;
   LobbyModel* _lobbyModel = nullptr;
   std::shared_ptr<GameModeConfig> _gameModeConfig;
-  engine::ListenerId _listenerA = 0;
-  engine::ListenerId _listenerB = 0;
+  engine::Subscription _listenerA;
+  engine::Subscription _listenerB;
 };
 
 }  // namespace game

@@ -18,13 +18,13 @@ void PopupRatingController::Construct(WindowManager& windowManager, IAnalytics& 
 }
 
 void PopupRatingController::OnCreated() {
-  if (Yes) _yesListener = Yes->AddClickListener([this] { OnYesClick(); }, LifetimeToken());
-  if (No) _noListener = No->AddClickListener([this] { OnNoClick(); }, LifetimeToken());
+  if (Yes) _yesListener = Yes->AddClickListener([this] { OnYesClick(); });
+  if (No) _noListener = No->AddClickListener([this] { OnNoClick(); });
 }
 
 void PopupRatingController::OnDestroyed() {
-  if (Yes && _yesListener) Yes->RemoveClickListener(_yesListener);
-  if (No && _noListener) No->RemoveClickListener(_noListener);
+  _yesListener.Reset();
+  _noListener.Reset();
 }
 
 void PopupRatingController::OnYesClick() {

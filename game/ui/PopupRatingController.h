@@ -47,8 +47,8 @@ class PopupRatingController : public engine::Component {
   IAnalytics* _analytics = nullptr;
   IApplicationFacts* _applicationFacts = nullptr;
   engine::ProtectedPrefs* _prefs = nullptr;
-  engine::ListenerId _yesListener = 0;
-  engine::ListenerId _noListener = 0;
+  engine::Subscription _yesListener;
+  engine::Subscription _noListener;
 };
 
 }  // namespace game

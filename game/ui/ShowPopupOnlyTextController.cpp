@@ -16,11 +16,11 @@ void ShowPopupOnlyTextController::Construct(WindowManager& windowManager, PopupF
 void ShowPopupOnlyTextController::OnCreated() {
   _button = GetComponent<engine::Button>();
   if (!_button) return;
-  _listener = _button->AddClickListener([this] { OnClick(); }, LifetimeToken());
+  _listener = _button->AddClickListener([this] { OnClick(); });
 }
 
 void ShowPopupOnlyTextController::OnDestroyed() {
-  if (_button && _listener) _button->RemoveClickListener(_listener);
+  _listener.Reset();
 }
 
 void ShowPopupOnlyTextController::OnClick() {

@@ -35,7 +35,7 @@ class ShowPopupOnlyTextController : public engine::Component {
   PopupFactory* _popupFactory = nullptr;
   Vocabulary* _vocabulary = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

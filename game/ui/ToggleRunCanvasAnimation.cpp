@@ -5,11 +5,11 @@ namespace game {
 void ToggleRunCanvasAnimation::OnCreated() {
   _toggle = GetComponent<engine::Toggle>();
   if (!_toggle) return;
-  _listener = _toggle->OnValueChanged().AddListener([this](bool isOn) { Changed(isOn); }, LifetimeToken());
+  _listener = _toggle->OnValueChanged().AddListener([this](bool isOn) { Changed(isOn); });
 }
 
 void ToggleRunCanvasAnimation::OnDestroyed() {
-  if (_toggle && _listener) _toggle->OnValueChanged().RemoveListener(_listener);
+  _listener.Reset();
 }
 
 void ToggleRunCanvasAnimation::Changed(bool isOn) {

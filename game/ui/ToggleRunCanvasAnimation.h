@@ -31,7 +31,7 @@ class ToggleRunCanvasAnimation : public engine::Component {
   void Changed(bool isOn);
 
   engine::Toggle* _toggle = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

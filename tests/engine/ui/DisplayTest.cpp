@@ -27,7 +27,7 @@ TEST(DisplayTest, HeadlessFramesRouteInputSetBetweenFrames) {
   play.AddComponent<RectTransform>().sizeDelta = {200, 100};
   play.AddComponent<Image>();
   int clicks = 0;
-  play.AddComponent<Button>().AddClickListener([&] { ++clicks; });
+  const Subscription listener = play.AddComponent<Button>().AddClickListener([&] { ++clicks; });
 
   Input& input = display->GetInput();
   input.SetKey(Key::Space, true);

@@ -22,7 +22,7 @@ class PointerTest : public ::testing::Test {
     GameObject& menu = s.Canvas("Menu", 0);
     play = &s.Rect(menu, "Play", {0.5f, 0.5f}, {0, 0}, {300, 100});
     play->AddComponent<Image>();
-    play->AddComponent<Button>().AddClickListener([this] { ++playClicks; });
+    listeners.push_back(play->AddComponent<Button>().AddClickListener([this] { ++playClicks; }));
 
     popup = &s.Canvas("Popup", 10);
     group = &popup->AddComponent<CanvasGroup>();
@@ -30,10 +30,11 @@ class PointerTest : public ::testing::Test {
     backdrop.AddComponent<Image>().color = {0, 0, 0, 0.6f};
     close = &s.Rect(*popup, "Close", {1, 1}, {-60, -60}, {80, 80});
     close->AddComponent<Image>();
-    close->AddComponent<Button>().AddClickListener([this] { ++closeClicks; });
+    listeners.push_back(close->AddComponent<Button>().AddClickListener([this] { ++closeClicks; }));
   }
 
   testing::UiScene s;
+  std::vector<Subscription> listeners;
   GameObject* play = nullptr;
   GameObject* popup = nullptr;
   GameObject* close = nullptr;
@@ -83,7 +84,7 @@ TEST_F(PointerTest, NestedGroupsGateTheirWholeSubtree) {
   auto& outer = panel.AddComponent<CanvasGroup>();
   GameObject& inner = s.Rect(panel, "Inner", {0.5f, 0.5f}, {0, 150}, {100, 50});
   inner.AddComponent<CanvasGroup>();
-  inner.AddComponent<Button>().AddClickListener([this] { ++closeClicks; });
+  listeners.push_back(inner.AddComponent<Button>().AddClickListener([this] { ++closeClicks; }));
   const Vec2 innerPoint{960, 390};
 
   EXPECT_TRUE(s.ui.Click(innerPoint));
@@ -160,19 +161,19 @@ TEST_F(PointerTest, ButtonClicksOnlyOnReleaseOverItWhileUsable) {
   EXPECT_EQ(playClicks, 2);
 }
 
-TEST_F(PointerTest, ClickListenersAreRemovedByIdOrWithTheirOwner) {
+TEST_F(PointerTest, ClickListenersAreRemovedWithTheirSubscriptionOrTheirOwner) {
   popup->SetActive(false);
   auto* button = play->GetComponent<Button>();
   int extra = 0, owned = 0;
-  const ListenerId id = button->AddClickListener([&] { ++extra; });
+  Subscription subscription = button->AddClickListener([&] { ++extra; });
   GameObject& owner = s.world.CreateObject("Owner");
   auto& ownerComponent = owner.AddComponent<PressRecorder>();
   button->AddClickListener([&] { ++owned; }, ownerComponent.LifetimeToken());
   s.ui.Click(*play);
   EXPECT_EQ(extra, 1);
   EXPECT_EQ(owned, 1);
-  EXPECT_TRUE(button->RemoveClickListener(id));
-  EXPECT_FALSE(button->RemoveClickListener(id));
+  subscription.Reset();
+  EXPECT_FALSE(subscription.Active());
   s.world.Destroy(owner);
   s.ui.Click(*play);
   EXPECT_EQ(extra, 1);

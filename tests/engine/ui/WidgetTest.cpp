@@ -27,9 +27,10 @@ class SliderTest : public ::testing::Test {
     slider = &object.AddComponent<Slider>();
     fill = s.Fill(object, "Fill").GetComponent<RectTransform>();
     s.Fill(s.Fill(object, "Handle Area"), "Handle");
-    slider->OnValueChanged().AddListener([this](float v) { changes.push_back(v); });
+    listener = slider->OnValueChanged().AddListener([this](float v) { changes.push_back(v); });
   }
   testing::UiScene s;
+  Subscription listener;
   Slider* slider = nullptr;
   RectTransform* fill = nullptr;
   std::vector<float> changes;
@@ -104,8 +105,8 @@ class ToggleGroupTest : public ::testing::Test {
       Toggle& t = tab.AddComponent<Toggle>();
       t.SetIsOnWithoutNotify(i == 0);
       t.SetGroup(group);
-      t.OnValueChanged().AddListener(
-          [this, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
+      listeners.push_back(t.OnValueChanged().AddListener(
+          [this, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); }));
       toggles.push_back(&t);
     }
   }
@@ -116,6 +117,7 @@ class ToggleGroupTest : public ::testing::Test {
   ToggleGroup* group = nullptr;
   std::vector<Toggle*> toggles;
   std::vector<std::string> log;
+  std::vector<Subscription> listeners;
 };
 
 TEST_F(ToggleGroupTest, OneTabOnAtATime) {
@@ -159,10 +161,11 @@ TEST(ScrollListTest, StacksClipsAndScrollsItsItems) {
   auto& list = view.AddComponent<ScrollList>();
   list.spacing = 10;
   std::vector<int> clicks(10);
+  std::vector<Subscription> listeners;
   for (int i = 0; i < 10; ++i) {
     GameObject& item = s.Rect(view, "Item" + std::to_string(i), {0, 0}, {0, 0}, {0, 90});
     item.AddComponent<Image>();
-    item.AddComponent<Button>().AddClickListener([&clicks, i] { ++clicks[i]; });
+    listeners.push_back(item.AddComponent<Button>().AddClickListener([&clicks, i] { ++clicks[i]; }));
   }
   s.ui.Layout();
   EXPECT_FLOAT_EQ(list.ContentHeight(), 10 * 90 + 9 * 10);
@@ -221,8 +224,8 @@ TEST(HoldButtonTest, ReportsPressAndReleaseAcrossFingersAndDeactivation) {
   GameObject& object = s.Rect(canvas, "JetPack", {0.5f, 0.5f}, {0, 0}, {200, 200});
   auto& jet = object.AddComponent<HoldButton>();
   std::string log;
-  jet.OnPress().AddListener([&] { log += "P"; });
-  jet.OnRelease().AddListener([&] { log += "R"; });
+  const Subscription press = jet.OnPress().AddListener([&] { log += "P"; });
+  const Subscription release = jet.OnRelease().AddListener([&] { log += "R"; });
 
   s.ui.PointerDown({960, 540}, 1);
   EXPECT_TRUE(jet.Held());

@@ -36,7 +36,7 @@ TEST(MessageQueueTest, PausedByTheMatchStateAndResumedByTheMatchSceneLosingNothi
   auto created = joiner.Callback().OnNetworkInstantiateAction.Add(
       [&](const NetworkInstantiateInfo& info) { instantiated.push_back(info.View.ViewId); });
   std::vector<int> events;
-  joiner.container.Resolve<NetworkEventsService>().AddListener(
+  const engine::Subscription particles = joiner.container.Resolve<NetworkEventsService>().AddListener(
       0, [&](uint8_t, const std::optional<NetValue>& p, int32_t) {
         events.push_back(p ? p->TryGet<int32_t>() ? *p->TryGet<int32_t>() : -1 : -2);
       });

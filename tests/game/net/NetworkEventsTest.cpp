@@ -63,10 +63,9 @@ class NetworkEventsTest : public ::testing::Test {
 };
 
 TEST_F(NetworkEventsTest, EventWithoutParameterReachesTheOthersListenersOfThatIdOnly) {
-  Events(*a).AddListener(7, Record("a7"));
-  Events(*b).AddListener(7, Record("b7"));
-  Events(*b).AddListener(8, Record("b8"));
-  Events(*c).AddListener(7, Record("c7"));
+  const engine::Subscription subscriptions[] = {
+      Events(*a).AddListener(7, Record("a7")), Events(*b).AddListener(7, Record("b7")),
+      Events(*b).AddListener(8, Record("b8")), Events(*c).AddListener(7, Record("c7"))};
   ASSERT_TRUE(Events(*a).SendEvent(7, GameEventCode::DashEffect));
   Pump(2);
   ASSERT_EQ(received.size(), 2u);
@@ -79,8 +78,8 @@ TEST_F(NetworkEventsTest, EventWithoutParameterReachesTheOthersListenersOfThatId
 }
 
 TEST_F(NetworkEventsTest, ListenersOfOneIdRunInOrderAndRemovalLeavesAnEmptyEntry) {
-  const auto first = Events(*b).AddListener(5, Record("first"));
-  const auto second = Events(*b).AddListener(5, Record("second"));
+  auto first = Events(*b).AddListener(5, Record("first"));
+  auto second = Events(*b).AddListener(5, Record("second"));
   ASSERT_TRUE(Events(*a).SendEvent(5, GameEventCode::MuzzleEffect, NetValue(int32_t{2})));
   Pump(2);
   ASSERT_EQ(received.size(), 2u);
@@ -89,9 +88,8 @@ TEST_F(NetworkEventsTest, ListenersOfOneIdRunInOrderAndRemovalLeavesAnEmptyEntry
   EXPECT_EQ(received[0].parameter, std::optional<NetValue>(NetValue(int32_t{2})));
 
   received.clear();
-  Events(*b).RemoveListener(5, first);
-  Events(*b).RemoveListener(5, second);
-  Events(*b).RemoveListener(99, second);  // an unknown id: nothing
+  first.Reset();
+  second.Reset();
   EXPECT_TRUE(Events(*b).HasEntry(5));
   EXPECT_EQ(Events(*b).ListenerCount(5), 0u);
   ASSERT_TRUE(Events(*a).SendEvent(5, GameEventCode::MuzzleEffect, NetValue(int32_t{2})));
@@ -102,13 +100,13 @@ TEST_F(NetworkEventsTest, ListenersOfOneIdRunInOrderAndRemovalLeavesAnEmptyEntry
 }
 
 TEST_F(NetworkEventsTest, ParameterEventToOneActorCarriesItsValuesWithTheirKinds) {
-  Events(*b).AddListener(3, Record("b"));
-  Events(*c).AddListener(3, Record("c"));
+  const engine::Subscription listenerB = Events(*b).AddListener(3, Record("b"));
+  const engine::Subscription listenerC = Events(*c).AddListener(3, Record("c"));
   const NetValue damage(NetValue::Array{NetValue(int32_t{150}), NetValue(NetVector3{0, 0, 1})});
   ASSERT_TRUE(Events(*a).SendEvent(3, GameEventCode::Damage, damage, 3));
   const NetValue particle(
       NetValue::Array{NetValue::Byte(0), NetValue(NetVector3{1, 2, 3}), NetValue(NetRotation{0, 0, 0, 1})});
-  Events(*b).AddListener(0, Record("b0"));
+  const engine::Subscription particles = Events(*b).AddListener(0, Record("b0"));
   ASSERT_TRUE(Events(*a).SendEvent(0, GameEventCode::CreateParticle, particle));
   Pump(2);
   ASSERT_EQ(received.size(), 2u);
@@ -121,7 +119,7 @@ TEST_F(NetworkEventsTest, ParameterEventToOneActorCarriesItsValuesWithTheirKinds
 }
 
 TEST_F(NetworkEventsTest, MalformedContentIsDroppedWithAWarning) {
-  Events(*b).AddListener(4, Record("b"));
+  const engine::Subscription listener = Events(*b).AddListener(4, Record("b"));
   const NetValue bad[] = {NetValue(int32_t{4}), NetValue(NetValue::Array{}),
                           NetValue(NetValue::Array{NetValue("4"), NetValue::Byte(1)}),
                           NetValue(NetValue::Array{NetValue(int32_t{4}), NetValue(int32_t{1})}),
