@@ -23,7 +23,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libsodium-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev ccache
+  clang libclang-rt-14-dev clang-format ccache
 )
 
 missing=()

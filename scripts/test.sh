@@ -8,6 +8,7 @@ quick=0
 
 jobs=$(nproc)
 "$root/scripts/setup.sh"
+"$root/scripts/check-format.sh"
 echo "test: running the suite (build)"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 600
 

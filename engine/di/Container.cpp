@@ -7,9 +7,13 @@ namespace engine::di {
 
 Container::Container(Container* parent) : _parent(parent) {}
 
-Container::~Container() { End(); }
+Container::~Container() {
+  End();
+}
 
-Injector Container::ComponentInjector() { return MakeInjector(*this); }
+Injector Container::ComponentInjector() {
+  return MakeInjector(*this);
+}
 
 GameObject* Container::InstantiateTemplate(std::string_view path, InstantiateOptions options) {
   World* world = GetWorld();
@@ -22,9 +26,13 @@ GameObject* Container::InstantiateTemplate(std::string_view path, InstantiateOpt
   return world->Instantiate(path, options);
 }
 
-void Container::AddKey(std::type_index type, Key key) { _keys.insert_or_assign(type, std::move(key)); }
+void Container::AddKey(std::type_index type, Key key) {
+  _keys.insert_or_assign(type, std::move(key));
+}
 
-bool Container::RemoveKey(std::type_index type) { return _keys.erase(type) > 0; }
+bool Container::RemoveKey(std::type_index type) {
+  return _keys.erase(type) > 0;
+}
 
 const Container::Key* Container::Find(std::type_index type) const {
   for (const Container* c = this; c; c = c->_parent) {

@@ -23,7 +23,9 @@ class ResolveError : public std::logic_error {
 };
 
 template <typename T>
-concept HasConstruct = requires { &T::Construct; };
+concept HasConstruct = requires {
+  &T::Construct;
+};
 
 class Container {
  public:
@@ -168,7 +170,9 @@ class Container {
     auto provider = std::make_shared<Provider>();
     provider->name = TypeName<T>();
     if (factory) {
-      provider->factory = [f = std::move(factory)](Container& c) { return std::static_pointer_cast<void>(f(c)); };
+      provider->factory = [f = std::move(factory)](Container& c) {
+        return std::static_pointer_cast<void>(f(c));
+      };
     }
     if constexpr (std::is_base_of_v<IInitializable, T>) {
       provider->hasStart = true;
@@ -218,8 +222,9 @@ class Container {
   Container* _parent;
   World* _world = nullptr;
   std::unordered_map<std::type_index, Key> _keys;
-  std::vector<std::shared_ptr<Provider>> _providers;  // binding order; kept after unbinding so earlier users stay valid
-  std::vector<std::shared_ptr<Provider>> _created;    // creation order, for the stop operations
+  std::vector<std::shared_ptr<Provider>>
+      _providers;  // binding order; kept after unbinding so earlier users stay valid
+  std::vector<std::shared_ptr<Provider>> _created;  // creation order, for the stop operations
   bool _started = false;
   bool _ended = false;
 };

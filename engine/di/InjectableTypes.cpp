@@ -12,7 +12,9 @@ std::unordered_map<std::type_index, InjectableTypes::Thunk>& Thunks() {
 
 }  // namespace
 
-void InjectableTypes::Add(std::type_index type, Thunk thunk) { Thunks()[type] = thunk; }
+void InjectableTypes::Add(std::type_index type, Thunk thunk) {
+  Thunks()[type] = thunk;
+}
 
 void InjectableTypes::Inject(Container& container, Component& component) {
   auto it = Thunks().find(typeid(component));

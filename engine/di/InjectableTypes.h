@@ -17,9 +17,8 @@ class InjectableTypes {
 
   template <class T>
   static void Register() {
-    Add(typeid(T), [](Container& container, Component& component) {
-      container.Inject(static_cast<T&>(component));
-    });
+    Add(typeid(T),
+        [](Container& container, Component& component) { container.Inject(static_cast<T&>(component)); });
   }
   // Calls Construct on a component whose type was registered; other components need nothing.
   static void Inject(Container& container, Component& component);

@@ -9,8 +9,8 @@ namespace engine::di {
 
 std::string ReadableTypeName(std::type_index type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Drop the outermost namespace ("game::", "engine::") but keep nesting such as CoreSignal::LoadSceneSignal.
   auto first = name.find("::");

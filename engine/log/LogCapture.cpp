@@ -7,9 +7,13 @@ namespace engine::log {
 void RegisterCapture(LogCapture* capture);
 void UnregisterCapture(LogCapture* capture);
 
-LogCapture::LogCapture() { RegisterCapture(this); }
+LogCapture::LogCapture() {
+  RegisterCapture(this);
+}
 
-LogCapture::~LogCapture() { UnregisterCapture(this); }
+LogCapture::~LogCapture() {
+  UnregisterCapture(this);
+}
 
 void LogCapture::Record(Level level, std::string_view message) {
   std::lock_guard lock(_mutex);

@@ -1,5 +1,6 @@
 #pragma once
-// SharedObjectOwnershipService: hands shared objects to the least-loaded player. Its behaviour arrives with its feature.
+// SharedObjectOwnershipService: hands shared objects to the least-loaded player. Its behaviour arrives with
+// its feature.
 
 namespace game {
 

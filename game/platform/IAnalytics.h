@@ -1,5 +1,6 @@
 #pragma once
-// IAnalytics: custom analytics events: a name ("Rating.Yes") and one "body" text ("" when there is nothing to say).
+// IAnalytics: custom analytics events: a name ("Rating.Yes") and one "body" text ("" when there is nothing to
+// say).
 
 #include <string>
 

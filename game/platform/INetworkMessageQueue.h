@@ -1,5 +1,6 @@
 #pragma once
-// INetworkMessageQueue: switches the delivery of incoming realtime messages on and off; nothing is lost meanwhile.
+// INetworkMessageQueue: switches the delivery of incoming realtime messages on and off; nothing is lost
+// meanwhile.
 
 namespace game {
 

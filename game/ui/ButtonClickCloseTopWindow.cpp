@@ -7,10 +7,9 @@ namespace game {
 void ButtonClickCloseTopWindow::OnCreated() {
   _button = GetComponent<engine::Button>();
   if (!_button) return;
-  _listener = _button->AddClickListener(
-      [this] {
-        if (_windowManager) _windowManager->HideTop();
-      });
+  _listener = _button->AddClickListener([this] {
+    if (_windowManager) _windowManager->HideTop();
+  });
 }
 
 void ButtonClickCloseTopWindow::OnDestroyed() {

@@ -5,10 +5,9 @@ namespace game {
 void ChangeVolume::OnCreated() {
   _slider = GetComponent<engine::Slider>();
   if (!_slider) return;
-  _listener = _slider->OnValueChanged().AddListener(
-      [this](float value) {
-        if (_audio) _audio->SetVolume(Category(), value);
-      });
+  _listener = _slider->OnValueChanged().AddListener([this](float value) {
+    if (_audio) _audio->SetVolume(Category(), value);
+  });
 }
 
 void ChangeVolume::OnDestroyed() {

@@ -5,7 +5,8 @@
 namespace game {
 
 void DestroyAfterDelay::OnCreated() {
-  Tweens().DelayedCall(Delay, [this] { GetWorld().Destroy(GetGameObject()); }, LifetimeToken());
+  Tweens().DelayedCall(
+      Delay, [this] { GetWorld().Destroy(GetGameObject()); }, LifetimeToken());
 }
 
 }  // namespace game

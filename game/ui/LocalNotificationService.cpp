@@ -24,10 +24,11 @@ void LocalNotificationService::Andorid() {
   auto now = std::chrono::system_clock::now();
   auto fireAt = now + std::chrono::hours(config->DelayInHours);
   nlohmann::json scheduled = nlohmann::json::array();
-  scheduled.push_back({{"channel", ChannelId},
-                       {"title", config->Title},
-                       {"text", config->Message},
-                       {"fire_at", std::chrono::duration_cast<std::chrono::seconds>(fireAt.time_since_epoch()).count()}});
+  scheduled.push_back(
+      {{"channel", ChannelId},
+       {"title", config->Title},
+       {"text", config->Message},
+       {"fire_at", std::chrono::duration_cast<std::chrono::seconds>(fireAt.time_since_epoch()).count()}});
   std::ofstream out(_file, std::ios::trunc);
   out << scheduled.dump(2) << "\n";
   if (!out) engine::log::Warning("LocalNotificationService: cannot write {}", _file.string());

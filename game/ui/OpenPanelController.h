@@ -2,8 +2,8 @@
 // OpenPanelController: a menu button that opens one panel in place of every open window.
 
 #include "engine/core/Component.h"
-#include "engine/ui/Button.h"
 #include "engine/di/Container.h"
+#include "engine/ui/Button.h"
 #include "game/ui/PopupFactory.h"
 #include "game/ui/WindowManager.h"
 
@@ -18,7 +18,8 @@ namespace game {
 
 class OpenPanelController : public engine::Component {
  public:
-  void Construct(PopupFactory& popupFactory, WindowManager& windowManager, engine::di::Container& diContainer) {
+  void Construct(PopupFactory& popupFactory, WindowManager& windowManager,
+                 engine::di::Container& diContainer) {
     _popupFactory = &popupFactory;
     _windowManager = &windowManager;
     _diContainer = &diContainer;

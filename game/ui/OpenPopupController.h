@@ -26,9 +26,7 @@ class OpenPopupController : public engine::Component {
     _button = GetComponent<engine::Button>();
     if (_button) _listener = _button->AddClickListener([this] { Open(); });
   }
-  void OnDestroyed() override {
-    _listener.Reset();
-  }
+  void OnDestroyed() override { _listener.Reset(); }
   void Open() {
     if (auto* popup = _popupFactory->GetCustomPopup(Popup)) _windowManager->Show(popup, false);
   }

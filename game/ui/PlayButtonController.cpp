@@ -17,7 +17,9 @@ void PlayButtonController::OnCreated() {
   if (_button) _listener = _button->AddClickListener([this] { OnClick(); });
 }
 
-void PlayButtonController::Start() { _gameModeConfig = _staticDataHolder->GetConfig<GameModeConfig>(); }
+void PlayButtonController::Start() {
+  _gameModeConfig = _staticDataHolder->GetConfig<GameModeConfig>();
+}
 
 void PlayButtonController::OnDestroyed() {
   _listener.Reset();

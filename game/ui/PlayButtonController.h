@@ -17,7 +17,8 @@ namespace game {
 class PlayButtonController : public engine::Component {
  public:
   void Construct(MachineState& machineState, engine::di::SignalBus& signalBus, IAnalytics& analyticsService,
-                 StaticDataHolder& staticDataHolder, PopupFactory& popupFactory, WindowManager& windowManager) {
+                 StaticDataHolder& staticDataHolder, PopupFactory& popupFactory,
+                 WindowManager& windowManager) {
     _machineState = &machineState;
     _signalBus = &signalBus;
     _analyticsService = &analyticsService;

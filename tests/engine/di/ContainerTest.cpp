@@ -121,7 +121,8 @@ TEST(Container, StartAndStopOperationsRunInOrder) {
     c.Start();
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"first start", "second start"}));
   }
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{"first start", "second start", "second stop", "first stop"}));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"first start", "second start", "second stop", "first stop"}));
 }
 
 struct Cyclic2;

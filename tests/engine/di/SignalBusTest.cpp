@@ -73,11 +73,13 @@ class SignalBusTest : public ::testing::Test {
 
 TEST_F(SignalBusTest, SubscribersRunInOrderThenAFreshCommandPerFiring) {
   bus.BindCommand<Signals::WithName, NameCommand>();
-  auto a = bus.Subscribe<Signals::WithName>([&](const Signals::WithName& s) { journal->lines.push_back("a " + s.SceneName); });
+  auto a = bus.Subscribe<Signals::WithName>(
+      [&](const Signals::WithName& s) { journal->lines.push_back("a " + s.SceneName); });
   auto b = bus.Subscribe<Signals::WithName>([&] { journal->lines.push_back("b"); });
   bus.Fire(Signals::WithName{"One"});
   bus.Fire(Signals::WithName{"Two"});
-  EXPECT_EQ(journal->lines, (std::vector<std::string>{"a One", "b", "command One v0", "a Two", "b", "command Two v0"}));
+  EXPECT_EQ(journal->lines,
+            (std::vector<std::string>{"a One", "b", "command One v0", "a Two", "b", "command Two v0"}));
   ASSERT_EQ(journal->commands.size(), 2u);
 }
 

@@ -73,18 +73,19 @@ std::vector<bool> Declared(engine::di::SignalBus& bus) {
 }
 
 TEST_F(AppContextTest, EverySignalIsDeclared) {
-  auto declared = Declared<
-      CoreSignal::LoggedToCloud, CoreSignal::InitAppSignal, CoreSignal::EndLoadingSignal,
-      CoreSignal::AdsFinishedSignal, CoreSignal::LoadSceneSignal, CoreSignal::ShowWindowSignal,
-      CoreSignal::HideWindowSignal, CoreSignal::ApplicationFocusOn, CoreSignal::ApplicationFocusOff,
-      CloudSignal::MakeCoinsPaymentsSignal, CloudSignal::MakeGoldPaymentsSignal, CloudSignal::NeedMoreCoinsSignal,
-      CloudSignal::NeedMoreGoldSignal, CloudSignal::SendPlayerGamestateSignal,
-      CloudSignal::CloudCommunicationErrorSignal, CloudSignal::MarkAsHackerSignal,
-      CloudSignal::GetPlayerInventorySignal, PlayerSignal::CreatePlayerSignal, PlayerSignal::AddCurrencySignal,
-      PlayerSignal::BuyShopItemSignal, PlayerSignal::UpdateAttributes, PlayerSignal::UpdateSkills,
-      GameplaySignals::Disconnect, GameplaySignals::AddXp, GameplaySignals::LevelUp, SkillSignals::ChooseSkill,
-      SkillSignals::SetSkill, SkillSignals::AfterBuySkill, NetworkSignal::OnNetworkPlayerConnected,
-      NetworkSignal::OnNetworkPlayerDisconnected>(bus());
+  auto declared =
+      Declared<CoreSignal::LoggedToCloud, CoreSignal::InitAppSignal, CoreSignal::EndLoadingSignal,
+               CoreSignal::AdsFinishedSignal, CoreSignal::LoadSceneSignal, CoreSignal::ShowWindowSignal,
+               CoreSignal::HideWindowSignal, CoreSignal::ApplicationFocusOn, CoreSignal::ApplicationFocusOff,
+               CloudSignal::MakeCoinsPaymentsSignal, CloudSignal::MakeGoldPaymentsSignal,
+               CloudSignal::NeedMoreCoinsSignal, CloudSignal::NeedMoreGoldSignal,
+               CloudSignal::SendPlayerGamestateSignal, CloudSignal::CloudCommunicationErrorSignal,
+               CloudSignal::MarkAsHackerSignal, CloudSignal::GetPlayerInventorySignal,
+               PlayerSignal::CreatePlayerSignal, PlayerSignal::AddCurrencySignal,
+               PlayerSignal::BuyShopItemSignal, PlayerSignal::UpdateAttributes, PlayerSignal::UpdateSkills,
+               GameplaySignals::Disconnect, GameplaySignals::AddXp, GameplaySignals::LevelUp,
+               SkillSignals::ChooseSkill, SkillSignals::SetSkill, SkillSignals::AfterBuySkill,
+               NetworkSignal::OnNetworkPlayerConnected, NetworkSignal::OnNetworkPlayerDisconnected>(bus());
   for (size_t i = 0; i < declared.size(); ++i) EXPECT_TRUE(declared[i]) << "signal #" << i;
 }
 
@@ -161,13 +162,14 @@ TEST(TemplateContextInstaller, MissingResourcePathIsLoggedAndTheOthersAreCreated
   resources.AddTemplate("Persistent/First", {{"name", "First"}});
   resources.AddTemplate("Persistent/Third", {{"name", "Third"}});
   resources.AddTemplate("Persistent/Shipped", {{"name", "Shipped"}});
-  resources.AddTemplate("TestContext", {{"name", "Context"},
-                                        {"components",
-                                         {{{"type", "TemplateContextInstaller"},
-                                           {"fields",
-                                            {{"Templates", {"Persistent/Shipped"}},
-                                             {"ResourcesPath",
-                                              {"Persistent/First", "Persistent/Missing", "Persistent/Third"}}}}}}}});
+  resources.AddTemplate(
+      "TestContext",
+      {{"name", "Context"},
+       {"components",
+        {{{"type", "TemplateContextInstaller"},
+          {"fields",
+           {{"Templates", {"Persistent/Shipped"}},
+            {"ResourcesPath", {"Persistent/First", "Persistent/Missing", "Persistent/Third"}}}}}}}});
   engine::di::ApplicationContext context(world);
   ASSERT_TRUE(context.Build("TestContext"));
   auto* root = world.PersistentScene().Find("Context");

@@ -56,7 +56,8 @@ class MachineStateTest : public ::testing::Test {
         {"InitState", {}},
         {"MenuState", {StateTransitions::GoMenu}},
         {"ConnectToGameState", {StateTransitions::GoMenu, StateTransitions::GoConnectToGame}},
-        {"GameState", {StateTransitions::GoMenu, StateTransitions::GoConnectToGame, StateTransitions::GoGame}},
+        {"GameState",
+         {StateTransitions::GoMenu, StateTransitions::GoConnectToGame, StateTransitions::GoGame}},
         {"ReconnectingState", {StateTransitions::GoMenu, StateTransitions::GoReconnect}},
     };
     for (const char* id : paths.at(state)) ASSERT_TRUE(machine().Transition(id));

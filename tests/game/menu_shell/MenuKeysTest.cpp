@@ -147,7 +147,8 @@ TEST_F(MenuKeysTest, AutoplayWaitsForThePopupOverPlayAndThenPressesOnce) {
   rect.sizeDelta = {300, 120};
   play.AddComponent<engine::Image>();
   int presses = 0;
-  const engine::Subscription listener = play.AddComponent<engine::Button>().AddClickListener([&] { ++presses; });
+  const engine::Subscription listener =
+      play.AddComponent<engine::Button>().AddClickListener([&] { ++presses; });
 
   ASSERT_NE(ShowText("You are disconnected from the game!"), nullptr);
   AutoplayScript autoplay(world, display->Ui());

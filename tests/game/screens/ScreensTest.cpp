@@ -106,7 +106,8 @@ TEST_F(ScreensTest, LoadingMenuSettingsAndModeChooser) {
   auto loading = Shot("loading");
   engine::Vec2 bar = Centre("Loading/Progress");
   ASSERT_GT(bar.x, 0);
-  EXPECT_NE(Brightness(loading, bar), Brightness(loading, {20, 20})) << "the bar stands out from the backdrop";
+  EXPECT_NE(Brightness(loading, bar), Brightness(loading, {20, 20}))
+      << "the bar stands out from the backdrop";
 
   // The menu, with the play button drawn where the layout put it.
   ASSERT_TRUE(RunUntil([&] { return MenuShown(); }));

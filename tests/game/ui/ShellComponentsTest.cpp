@@ -40,8 +40,10 @@ TEST_F(ShellComponents, SwitchingTabsFadesOnePanelOutAndTheOtherIn) {
   auto& tab = world.CreateObject("SecondTab");
   auto& toggle = tab.AddComponent<engine::Toggle>();
   auto& runner = tab.AddComponent<ToggleRunCanvasAnimation>();
-  runner.ObjectToOff.push_back(engine::Handle<AnimationCanvasGroup>(first.GetComponent<AnimationCanvasGroup>()));
-  runner.ObjectToOn.push_back(engine::Handle<AnimationCanvasGroup>(second.GetComponent<AnimationCanvasGroup>()));
+  runner.ObjectToOff.push_back(
+      engine::Handle<AnimationCanvasGroup>(first.GetComponent<AnimationCanvasGroup>()));
+  runner.ObjectToOn.push_back(
+      engine::Handle<AnimationCanvasGroup>(second.GetComponent<AnimationCanvasGroup>()));
   Frames(1);
 
   toggle.SetIsOn(true);
