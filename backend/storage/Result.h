@@ -15,8 +15,9 @@ class Result {
   Result(E error) : _error(std::move(error)) {}
 
   bool Ok() const { return _value.has_value(); }
-  const T& Value() const { return *_value; }
-  T& Value() { return *_value; }
+  // Reading the value of a failure is a fault of the caller: it throws std::bad_optional_access.
+  const T& Value() const { return _value.value(); }
+  T& Value() { return _value.value(); }
   const E& Error() const { return _error; }
 
  private:

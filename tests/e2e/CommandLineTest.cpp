@@ -124,10 +124,15 @@ TEST_F(CommandLineTest, ClientRunningOutOfTimeFails) {
 // Headless, the frame for --screenshot is drawn off-screen instead of the run failing.
 TEST_F(CommandLineTest, ClientHeadlessScreenshotIsDrawnOffScreen) {
   const std::string png = dir + "/menu.png";
-  const ProgramResult run = RunProgram(kBin + "/arena",
-                                       {"--headless", "--profile", dir + "/profile", "--quit-after",
-                                        "MenuState", "--screenshot", png, "--max-seconds", "60"},
-                                       std::chrono::seconds(90));
+  // The GL driver is unloaded at exit, so a sanitizer build's leak checker would blame its allocations on
+  // an unknown module; our own drawing is leak-checked in-process by the screens tests, which keep it loaded.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0";
+  const ProgramResult run =
+      RunProgram("/usr/bin/env",
+                 {options, kBin + "/arena", "--headless", "--profile", dir + "/profile", "--quit-after",
+                  "MenuState", "--screenshot", png, "--max-seconds", "60"},
+                 std::chrono::seconds(90));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_FALSE(run.Contains("XDG_RUNTIME_DIR")) << run.output;
   std::ifstream in(png, std::ios::binary);

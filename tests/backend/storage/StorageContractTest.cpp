@@ -77,8 +77,9 @@ TEST_P(BackendStorageContractTest, AccountsAreMadeOnceAndSessionsExpire) {
   ASSERT_TRUE(Reopen());
   EXPECT_FALSE(store->WasCreated());
   EXPECT_EQ(store->SessionPlayer(std::string(32, 'u'), kNow).Value(), first.Value().player_id);
-  EXPECT_EQ(store->LoginCustom("guest", false, kTicket, kNow, kNow + 10).Value().player_id,
-            first.Value().player_id);
+  auto afterReopen = store->LoginCustom("guest", false, std::string(32, 'r'), kNow, kNow + 10);
+  ASSERT_TRUE(afterReopen.Ok());
+  EXPECT_EQ(afterReopen.Value().player_id, first.Value().player_id);
 }
 
 TEST_P(BackendStorageContractTest, DisplayNamesAreUniqueByKey) {
