@@ -3,7 +3,7 @@
 #include "backend/api/ApiError.h"
 #include "backend/server/BackendRoutes.h"
 #include "backend/storage/ContentSeed.h"
-#include "backend/storage/SqliteStorage.h"
+#include "backend/storage/StorageOpener.h"
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
@@ -56,7 +56,8 @@ bool BackendServer::Start(std::string* error) {
   if (_options.openStorage) {
     _storage = _options.openStorage(error);
   } else {
-    _storage = SqliteStorage::Open(StorageOptions{_options.dbPath, _options.fullSync, 4}, error);
+    _storage =
+        StorageOpener::Open(StoreSettings{_options.dbPath, _options.dbConnections, _options.fullSync}, error);
   }
   if (!_storage) return false;
   if (_storage->WasCreated() && !_options.seedContentDir.empty()) {

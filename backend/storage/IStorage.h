@@ -31,6 +31,8 @@ class IStorage {
 
   // True when opening this store created it empty.
   virtual bool WasCreated() const = 0;
+  // Done when the store answers a query now; Failed names why not (unreachable, damaged, replaced).
+  virtual StorageResult<Done> CheckReady() = 0;
 
   // Finds the account of `customId` (making it when `create`, with every currency at its starting balance)
   // and opens a session for it. AccountNotFound without `create`.

@@ -2,6 +2,7 @@
 
 #include "backend/storage/SqliteConnection.h"
 #include "backend/storage/SqliteSchema.h"
+#include "backend/storage/StoredForm.h"
 #include "backend/storage/WriteQueue.h"
 #include "engine/log/Log.h"
 
@@ -13,32 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-// Short ids that read well on a leaderboard: no I, L, O or U to confuse with digits or each other.
-constexpr char kIdAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-constexpr size_t kIdLength = 8;
-
-std::string NewPlayerId() {
-  unsigned char bytes[kIdLength];
-  randombytes_buf(bytes, sizeof bytes);
-  std::string id;
-  for (unsigned char b : bytes) id += kIdAlphabet[b % 32];
-  return id;
-}
-
 StorageError Refused(StorageFailure failure, std::string message) {
   return StorageError{failure, std::move(message)};
-}
-
-std::vector<CurrencyAmount> AmountsFromText(const std::string& text) {
-  std::vector<CurrencyAmount> amounts;
-  for (const auto& entry : json::parse(text)) amounts.push_back(CurrencyAmount::FromJson(entry));
-  return amounts;
-}
-
-std::string AmountsToText(const std::vector<CurrencyAmount>& amounts) {
-  json array = json::array();
-  for (const auto& a : amounts) array.push_back(a.ToJson());
-  return array.dump();
 }
 
 std::optional<int64_t> CurrencyInitial(SqliteConnection& db, const std::string& code) {
@@ -109,6 +86,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
     return nullptr;
   }
   std::unique_ptr<SqliteStorage> storage(new SqliteStorage());
+  storage->_path = options.path;
   try {
     storage->_writer = std::make_unique<SqliteConnection>(options.path, true);
     SqliteConnection& db = *storage->_writer;
@@ -141,6 +119,19 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
 }
 
 SqliteStorage::~SqliteStorage() = default;
+
+StorageResult<Done> SqliteStorage::CheckReady() {
+  // A fresh connection reads the file as it is now: one deleted, replaced or overwritten since the start
+  // fails here even while the pooled connections still hold the old one open.
+  try {
+    SqliteConnection probe(_path, false);
+    auto q = probe.Prepare("SELECT version FROM schema_version");
+    if (!q.Step()) return Refused(StorageFailure::Failed, _path + " has no schema version");
+    return Done{};
+  } catch (const SqliteError& e) {
+    return Refused(StorageFailure::Failed, e.what());
+  }
+}
 
 template <typename T, typename F>
 StorageResult<T> SqliteStorage::Write(const char* what, F&& body) {
@@ -186,7 +177,7 @@ StorageResult<LoginOutcome> SqliteStorage::LoginCustom(const std::string& custom
     } else {
       outcome.newly_created = true;
       for (int attempt = 0; outcome.player_id.empty(); ++attempt) {
-        std::string id = NewPlayerId();
+        std::string id = StoredForm::NewPlayerId();
         auto taken = db.Prepare("SELECT 1 FROM players WHERE player_id = ?");
         taken.Bind(1, id);
         if (!taken.Step()) outcome.player_id = id;
@@ -322,8 +313,8 @@ StorageResult<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId
       return Refused(StorageFailure::ItemNotFound, fmt::format("catalogue '{}' has no item '{}'",
                                                                request.catalog_version, request.item_id));
     }
-    auto prices = AmountsFromText(item.Text(0));
-    auto bundle = AmountsFromText(item.Text(1));
+    auto prices = StoredForm::AmountsFromText(item.Text(0));
+    auto bundle = StoredForm::AmountsFromText(item.Text(1));
     const CurrencyAmount* price = nullptr;
     for (const auto& p : prices) {
       if (p.currency == request.currency) price = &p;
@@ -383,8 +374,8 @@ StorageResult<std::vector<CatalogItem>> SqliteStorage::GetCatalog(const std::str
           CatalogItem item;
           item.item_id = q.Text(0);
           item.display_name = q.Text(1);
-          item.prices = AmountsFromText(q.Text(2));
-          item.bundle = AmountsFromText(q.Text(3));
+          item.prices = StoredForm::AmountsFromText(q.Text(2));
+          item.bundle = StoredForm::AmountsFromText(q.Text(3));
           if (!q.IsNull(4)) item.custom_data = q.Text(4);
           item.consumable = q.Int(5) != 0;
           items.push_back(std::move(item));
@@ -478,8 +469,8 @@ std::optional<StorageError> SqliteStorage::PutCatalogIn(SqliteConnection& db, co
         .Bind(2, static_cast<int64_t>(i))
         .Bind(3, item.item_id)
         .Bind(4, item.display_name)
-        .Bind(5, AmountsToText(item.prices))
-        .Bind(6, AmountsToText(item.bundle));
+        .Bind(5, StoredForm::AmountsText(item.prices))
+        .Bind(6, StoredForm::AmountsText(item.bundle));
     if (item.custom_data) {
       insert.Bind(7, *item.custom_data);
     } else {

@@ -32,6 +32,7 @@ class SqliteStorage final : public IStorage {
   ~SqliteStorage() override;
 
   bool WasCreated() const override { return _created; }
+  StorageResult<Done> CheckReady() override;
 
   StorageResult<LoginOutcome> LoginCustom(const std::string& customId, bool create,
                                           const std::string& ticketHash, int64_t now,
@@ -78,6 +79,7 @@ class SqliteStorage final : public IStorage {
   void PutTitleDataIn(SqliteConnection& db, const StringMap& data);
 
   bool _created = false;
+  std::string _path;
   int64_t _statisticSequence = 0;  // touched only by the writer thread; orders equal leaderboard values
   std::unique_ptr<SqliteConnection> _writer;
   std::unique_ptr<WriteQueue> _writes;  // declared after _writer: stops before the connection closes

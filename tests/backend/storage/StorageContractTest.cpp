@@ -21,7 +21,7 @@ class BackendStorageContractTest : public ::testing::TestWithParam<StorageFactor
   bool Reopen() {
     store.reset();
     std::string error;
-    store = GetParam().open(dir.Path().string(), &error);
+    store = GetParam().Open(dir.Path().string(), &error);
     EXPECT_TRUE(store) << error;
     return store != nullptr;
   }
@@ -102,6 +102,10 @@ TEST_P(BackendStorageContractTest, RecordsAreKeptVerbatimAndMissingKeysAreAbsent
   ASSERT_TRUE(data.Ok());
   EXPECT_EQ(data.Value(), (StringMap{{"base_player_gamestate", record}, {"other", ""}}));
   EXPECT_TRUE(store->GetUserData(SeededPlayer("nobody"), {"base_player_gamestate"}).Value().empty());
+  // JSON strings may hold NUL characters, in keys as in values.
+  const std::string nul("a\0b", 3);
+  ASSERT_TRUE(store->SetUserData(p, {{nul, nul}}).Ok());
+  EXPECT_EQ(store->GetUserData(p, {nul, "a"}).Value(), (StringMap{{nul, nul}}));
 
   auto title = store->GetTitleData({"dataholder0.1.0", "absent"});
   ASSERT_TRUE(title.Ok());

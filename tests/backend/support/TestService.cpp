@@ -47,7 +47,7 @@ BackendServerOptions TestService::Options() const {
   options.openStorage = [folder = _dir.Path().string()](std::string* error) -> std::unique_ptr<IStorage> {
     auto factory = ServiceStorageFactory(error);
     if (!factory) return nullptr;
-    return factory->open(folder, error);
+    return factory->Open(folder, error);
   };
   return options;
 }
