@@ -6,6 +6,7 @@
 #include "backend/server/DisplayNameRules.h"
 #include "backend/server/SessionTickets.h"
 #include "backend/storage/IStorage.h"
+#include "engine/log/Log.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -22,6 +23,9 @@ using nlohmann::json;
 constexpr size_t kMaxKeyBytes = kMaxDataKeyBytes;
 constexpr size_t kMaxKeysPerRequest = 100;
 constexpr int64_t kMaxLeaderboardRows = 100;
+// Grant limits changed in the title data apply on every node within this time.
+constexpr auto kGrantLimitsStaleness = std::chrono::seconds(10);
+constexpr int64_t kGrantWindowSeconds = 3600;
 
 json ParseBody(const httplib::Request& request) {
   return ParseJsonBody(request.body);
@@ -150,6 +154,7 @@ const std::vector<BackendRoutes::Route>& BackendRoutes::Table() {
       {"PUT", "/v1/admin/title-data", Access::Admin, &B::PutTitleData},
       {"PUT", "/v1/admin/catalog", Access::Admin, &B::PutCatalog},
       {"PUT", "/v1/admin/currencies", Access::Admin, &B::PutCurrencies},
+      {"GET", "/v1/admin/grant-refusals", Access::Admin, &B::GetGrantRefusals},
   };
   return table;
 }
@@ -182,6 +187,10 @@ ApiError BackendRoutes::ToApiError(const StorageError& error) {
       return {404, "item_not_found", error.message};
     case StorageFailure::PriceMismatch:
       return {409, "price_mismatch", error.message};
+    case StorageFailure::GrantTooLarge:
+      return {429, "grant_too_large", error.message};
+    case StorageFailure::GrantLimitReached:
+      return {429, "grant_limit_reached", error.message};
     case StorageFailure::Failed:
       break;
   }
@@ -320,20 +329,83 @@ BackendRoutes::Reply BackendRoutes::GetInventory(const httplib::Request&, const 
   return Then(_storage.GetInventory(playerId), [](const BalanceMap& b) { return Inventory{b}.ToJson(); });
 }
 
+// The game grants its own rewards, so a player's ticket could otherwise mint any amount: every grant is held
+// to the title's limits, checked and counted by the store together with the balance change.
 BackendRoutes::Reply BackendRoutes::AddCurrency(const httplib::Request& request,
                                                 const std::string& playerId) {
-  return ChangeCurrency(request, playerId, false);
+  auto body = CurrencyAmount::FromJson(ParseBody(request));
+  const int64_t now = Now();
+  GrantRules rules{0, 0, now - now % kGrantWindowSeconds, now};
+  std::string problem;
+  if (auto limits = CurrentGrantLimits(&problem)) {
+    if (auto limit = limits->For(body.currency)) {
+      rules.largest = limit->largest;
+      rules.perWindow = limit->perHour;
+    } else {
+      problem =
+          fmt::format("title data '{}' sets no limit for '{}'", GrantLimits::kTitleDataKey, body.currency);
+    }
+  }
+  auto balance = _storage.Grant(playerId, body.currency, body.amount, rules);
+  if (!balance.Ok()) {
+    const StorageError& error = balance.Error();
+    if (error.failure == StorageFailure::UnknownCurrency) {
+      return ApiError{400, "unknown_currency", "field 'currency': " + error.message};
+    }
+    if (error.failure == StorageFailure::GrantTooLarge ||
+        error.failure == StorageFailure::GrantLimitReached) {
+      engine::log::Warning("BackendRoutes: refused a grant of {} {} to {}: {}", body.amount, body.currency,
+                           playerId, problem.empty() ? error.message : problem);
+      if (!problem.empty()) return ApiError{429, "grant_too_large", problem + "; no grants are allowed"};
+    }
+  }
+  return Then(balance, [&](int64_t b) { return BalanceReply{body.currency, b}.ToJson(); });
+}
+
+std::optional<GrantLimits> BackendRoutes::CurrentGrantLimits(std::string* problem) {
+  std::lock_guard lock(_grantLimitsMutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (!_grantLimitsRead || now - *_grantLimitsRead >= kGrantLimitsStaleness) {
+    auto data = _storage.GetTitleData({GrantLimits::kTitleDataKey});
+    if (!data.Ok()) {
+      *problem = "the grant limits cannot be read: " + data.Error().message;
+      return std::nullopt;  // not cached: the next grant tries again
+    }
+    _grantLimits.reset();
+    _grantLimitsProblem.clear();
+    auto text = data.Value().find(GrantLimits::kTitleDataKey);
+    if (text == data.Value().end()) {
+      // Kept working as before limits existed, so that an old database does not break the game's rewards.
+      if (!_grantLimitsWarned) {
+        engine::log::Warning(
+            "BackendRoutes: the title data has no '{}'; currency grants are not bounded until "
+            "the title content is seeded again",
+            GrantLimits::kTitleDataKey);
+        _grantLimitsWarned = true;
+      }
+      _grantLimits = GrantLimits::Unbounded();
+    } else {
+      _grantLimits = GrantLimits::Parse(text->second, &_grantLimitsProblem);
+    }
+    if (!_grantLimits)
+      engine::log::Error("BackendRoutes: {}; currency grants are refused", _grantLimitsProblem);
+    _grantLimitsRead = now;
+  }
+  if (!_grantLimits) *problem = _grantLimitsProblem;
+  return _grantLimits;
+}
+
+BackendRoutes::Reply BackendRoutes::GetGrantRefusals(const httplib::Request& request, const std::string&) {
+  std::string player = QueryText(request, "player_id");
+  return Then(_storage.GrantRefusals(player), [&](int64_t count) {
+    return json{{"player_id", player}, {"refusals", count}};
+  });
 }
 
 BackendRoutes::Reply BackendRoutes::SubtractCurrency(const httplib::Request& request,
                                                      const std::string& playerId) {
-  return ChangeCurrency(request, playerId, true);
-}
-
-BackendRoutes::Reply BackendRoutes::ChangeCurrency(const httplib::Request& request,
-                                                   const std::string& playerId, bool subtract) {
   auto body = CurrencyAmount::FromJson(ParseBody(request));
-  auto balance = _storage.ChangeCurrency(playerId, body.currency, body.amount, subtract);
+  auto balance = _storage.ChangeCurrency(playerId, body.currency, body.amount, true);
   if (!balance.Ok() && balance.Error().failure == StorageFailure::UnknownCurrency) {
     return ApiError{400, "unknown_currency", "field 'currency': " + balance.Error().message};
   }

@@ -25,6 +25,15 @@ struct SeedData {
   std::optional<Catalog> catalog;
 };
 
+// What a player may grant itself: each grant at most `largest`, together at most `perWindow` in the window
+// that began at `windowStart` (a grant in a later window starts a new count).
+struct GrantRules {
+  int64_t largest = 0;
+  int64_t perWindow = 0;
+  int64_t windowStart = 0;
+  int64_t now = 0;
+};
+
 class IStorage {
  public:
   virtual ~IStorage() = default;
@@ -58,6 +67,12 @@ class IStorage {
   // BalanceLimit leave it unchanged.
   virtual StorageResult<int64_t> ChangeCurrency(const std::string& playerId, const std::string& currency,
                                                 int64_t amount, bool subtract) = 0;
+  // Adds `amount` >= 0 as ChangeCurrency does, counted against the player's grants of that currency in the
+  // window; GrantTooLarge or GrantLimitReached change nothing but the player's refusal count.
+  virtual StorageResult<int64_t> Grant(const std::string& playerId, const std::string& currency,
+                                       int64_t amount, const GrantRules& rules) = 0;
+  // How many grants of the player were refused so far; 0 for a player never refused.
+  virtual StorageResult<int64_t> GrantRefusals(const std::string& playerId) = 0;
   // Takes the price and grants the bundle together, or changes nothing: ItemNotFound, PriceMismatch,
   // InsufficientFunds, BalanceLimit.
   virtual StorageResult<PurchaseReply> Purchase(const std::string& playerId,

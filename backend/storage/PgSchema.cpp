@@ -60,6 +60,20 @@ CREATE INDEX statistics_rank ON statistics(name, value DESC, reached ASC);
 -- Orders equal leaderboard values by when they were reached, across every node.
 CREATE SEQUENCE statistics_reached;
 )sql",
+    R"sql(
+CREATE TABLE grant_windows (
+  player_id BYTEA NOT NULL REFERENCES players(player_id),
+  currency BYTEA NOT NULL,
+  window_start BIGINT NOT NULL,
+  total BIGINT NOT NULL,
+  PRIMARY KEY (player_id, currency)
+);
+CREATE TABLE grant_refusals (
+  player_id BYTEA PRIMARY KEY REFERENCES players(player_id),
+  count BIGINT NOT NULL,
+  last_at BIGINT NOT NULL
+);
+)sql",
 };
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
 static_assert(kMigrationCount == PgSchema::kVersion);

@@ -8,7 +8,7 @@ class PgConnection;
 
 class PgSchema {
  public:
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
 
   // Creates or migrates the schema of the connection's current schema; true when it was empty. Nodes
   // starting together take turns through an advisory lock. Throws PgError when the database holds a newer

@@ -330,6 +330,65 @@ StorageResult<int64_t> PgStorage::ChangeCurrency(const std::string& playerId, co
   });
 }
 
+StorageResult<int64_t> PgStorage::Grant(const std::string& playerId, const std::string& currency,
+                                        int64_t amount, const GrantRules& rules) {
+  return Use<int64_t>("grant", [&](PgConnection& db) -> StorageResult<int64_t> {
+    if (!CurrencyDefined(db, currency)) {
+      return Refused(StorageFailure::UnknownCurrency,
+                     fmt::format("'{}' is not a defined currency", currency));
+    }
+    std::optional<StorageError> refusal;
+    if (amount > rules.largest) {
+      refusal = Refused(StorageFailure::GrantTooLarge,
+                        fmt::format("a grant of {} may add at most {}", currency, rules.largest));
+    } else {
+      PgTransaction txn(db, true);
+      EnsureBalances(db, playerId);
+      auto changed = db.Run(
+          "UPDATE balances SET balance = balance + $3 WHERE player_id = $1 AND currency = $2 AND balance <= "
+          "$4 - $3 "
+          "RETURNING balance",
+          {playerId, currency, amount, kMaxAmount});
+      if (changed.Empty()) {
+        return Refused(StorageFailure::BalanceLimit,
+                       fmt::format("balance of {} cannot exceed {}", currency, kMaxAmount));
+      }
+      // The window row's lock orders the grants of one player and currency from every node; each is checked
+      // against the total the previous one left.
+      bool within =
+          amount == 0 ||
+          (amount <= rules.perWindow &&
+           !db.Run("INSERT INTO grant_windows (player_id, currency, window_start, total) VALUES ($1, $2, "
+                   "$3, $4) ON CONFLICT (player_id, currency) DO UPDATE SET total = CASE WHEN "
+                   "grant_windows.window_start = excluded.window_start THEN grant_windows.total + "
+                   "excluded.total ELSE excluded.total END, window_start = excluded.window_start WHERE "
+                   "grant_windows.window_start <> excluded.window_start OR grant_windows.total + "
+                   "excluded.total <= $5 RETURNING total",
+                   {playerId, currency, rules.windowStart, amount, rules.perWindow})
+                .Empty());
+      if (within) {
+        txn.Commit();
+        return changed.Int(0, 0);
+      }
+      refusal = Refused(StorageFailure::GrantLimitReached,
+                        fmt::format("grants of {} may add at most {} per hour", currency, rules.perWindow));
+    }  // a refused grant leaves the balance and the window as they were
+    db.Run(
+        "INSERT INTO grant_refusals (player_id, count, last_at) VALUES ($1, 1, $2) ON CONFLICT (player_id) "
+        "DO "
+        "UPDATE SET count = grant_refusals.count + 1, last_at = excluded.last_at",
+        {playerId, rules.now});
+    return *refusal;
+  });
+}
+
+StorageResult<int64_t> PgStorage::GrantRefusals(const std::string& playerId) {
+  return Use<int64_t>("grant refusal count", [&](PgConnection& db) -> StorageResult<int64_t> {
+    auto rows = db.Run("SELECT count FROM grant_refusals WHERE player_id = $1", {playerId});
+    return rows.Empty() ? 0 : rows.Int(0, 0);
+  });
+}
+
 StorageResult<PurchaseReply> PgStorage::Purchase(const std::string& playerId,
                                                  const PurchaseRequest& request) {
   return Use<PurchaseReply>("purchase", [&](PgConnection& db) -> StorageResult<PurchaseReply> {

@@ -50,6 +50,9 @@ class PgStorage final : public IStorage {
   StorageResult<BalanceMap> GetInventory(const std::string& playerId) override;
   StorageResult<int64_t> ChangeCurrency(const std::string& playerId, const std::string& currency,
                                         int64_t amount, bool subtract) override;
+  StorageResult<int64_t> Grant(const std::string& playerId, const std::string& currency, int64_t amount,
+                               const GrantRules& rules) override;
+  StorageResult<int64_t> GrantRefusals(const std::string& playerId) override;
   StorageResult<PurchaseReply> Purchase(const std::string& playerId, const PurchaseRequest& request) override;
 
   StorageResult<StringMap> GetTitleData(const std::vector<std::string>& keys) override;

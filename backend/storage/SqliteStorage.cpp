@@ -303,6 +303,81 @@ StorageResult<int64_t> SqliteStorage::ChangeCurrency(const std::string& playerId
   });
 }
 
+namespace {
+
+constexpr const char* kGrantWindowSql =
+    "INSERT INTO grant_windows (player_id, currency, window_start, total) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (player_id, currency) DO UPDATE SET total = CASE WHEN grant_windows.window_start = "
+    "excluded.window_start THEN grant_windows.total + excluded.total ELSE excluded.total END, window_start = "
+    "excluded.window_start WHERE grant_windows.window_start <> excluded.window_start OR grant_windows.total "
+    "+ "
+    "excluded.total <= ?5 RETURNING total";
+
+void CountRefusal(SqliteConnection& db, const std::string& playerId, int64_t now) {
+  db.Prepare(
+        "INSERT INTO grant_refusals (player_id, count, last_at) VALUES (?, 1, ?) ON CONFLICT (player_id) DO "
+        "UPDATE SET count = count + 1, last_at = excluded.last_at")
+      .Bind(1, playerId)
+      .Bind(2, now)
+      .Run();
+}
+
+}  // namespace
+
+StorageResult<int64_t> SqliteStorage::Grant(const std::string& playerId, const std::string& currency,
+                                            int64_t amount, const GrantRules& rules) {
+  return Write<int64_t>("grant", [&](SqliteConnection& db) -> StorageResult<int64_t> {
+    std::optional<StorageError> refusal;
+    {
+      Transaction txn(db);
+      if (!CurrencyInitial(db, currency)) {
+        return Refused(StorageFailure::UnknownCurrency,
+                       fmt::format("'{}' is not a defined currency", currency));
+      }
+      if (amount > rules.largest) {
+        refusal = Refused(StorageFailure::GrantTooLarge,
+                          fmt::format("a grant of {} may add at most {}", currency, rules.largest));
+      } else {
+        int64_t next = LockedBalance(db, playerId, currency) + amount;
+        if (next > kMaxAmount) {
+          return Refused(StorageFailure::BalanceLimit,
+                         fmt::format("balance of {} cannot exceed {}", currency, kMaxAmount));
+        }
+        StoreBalance(db, playerId, currency, next);
+        bool within = amount == 0;
+        if (!within && amount <= rules.perWindow) {
+          // Its changes are made by the first step; the statement must be done before the savepoint ends.
+          auto window = db.Prepare(kGrantWindowSql);
+          window.Bind(1, playerId)
+              .Bind(2, currency)
+              .Bind(3, rules.windowStart)
+              .Bind(4, amount)
+              .Bind(5, rules.perWindow);
+          within = window.Step();
+        }
+        if (within) {
+          txn.Commit();
+          return next;
+        }
+        refusal = Refused(StorageFailure::GrantLimitReached,
+                          fmt::format("grants of {} may add at most {} per hour", currency, rules.perWindow));
+      }
+    }  // a refused grant leaves the balance and the window as they were
+    Transaction count(db);
+    CountRefusal(db, playerId, rules.now);
+    count.Commit();
+    return *refusal;
+  });
+}
+
+StorageResult<int64_t> SqliteStorage::GrantRefusals(const std::string& playerId) {
+  return Read<int64_t>("grant refusal count", [&](SqliteConnection& db) -> StorageResult<int64_t> {
+    auto q = db.Prepare("SELECT count FROM grant_refusals WHERE player_id = ?");
+    q.Bind(1, playerId);
+    return q.Step() ? q.Int(0) : 0;
+  });
+}
+
 StorageResult<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId,
                                                      const PurchaseRequest& request) {
   return Write<PurchaseReply>("purchase", [&](SqliteConnection& db) -> StorageResult<PurchaseReply> {

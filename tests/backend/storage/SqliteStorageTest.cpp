@@ -36,7 +36,7 @@ TEST(BackendSqliteStorageTest, CreatesOnceThenReopens) {
   EXPECT_FALSE(second->WasCreated());
   EXPECT_TRUE(second->SessionPlayer(std::string(32, 'x'), 50).Ok());
   EXPECT_EQ(Scalar(dir.File("b.db"), "PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(Scalar(dir.File("b.db"), "SELECT version FROM schema_version"), "1");
+  EXPECT_EQ(Scalar(dir.File("b.db"), "SELECT version FROM schema_version"), "2");
 }
 
 TEST(BackendSqliteStorageTest, RefusesANewerSchemaAndANonDatabase) {

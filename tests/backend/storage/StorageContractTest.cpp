@@ -128,6 +128,30 @@ TEST_P(BackendStorageContractTest, BalancesStayWithinRange) {
   EXPECT_EQ(store->GetInventory(p).Value(), (BalanceMap{{"C0", 0}, {"C1", 5}}));
 }
 
+TEST_P(BackendStorageContractTest, GrantsKeepToTheirLimitsPerWindowAndCountRefusals) {
+  std::string p = SeededPlayer();
+  const GrantRules hour{50, 100, 3600, 3700};
+  EXPECT_EQ(store->Grant(p, "C0", 50, hour).Value(), 150);
+  EXPECT_EQ(FailureOf(store->Grant(p, "C0", 51, hour)), StorageFailure::GrantTooLarge);
+  EXPECT_EQ(store->Grant(p, "C0", 50, hour).Value(), 200);
+  EXPECT_EQ(FailureOf(store->Grant(p, "C0", 1, hour)), StorageFailure::GrantLimitReached);
+  EXPECT_EQ(store->Grant(p, "C1", 50, hour).Value(), 55) << "each currency has its own total";
+  EXPECT_EQ(store->Grant(p, "C0", 0, hour).Value(), 200);
+  EXPECT_EQ(FailureOf(store->Grant(p, "XX", 1, hour)), StorageFailure::UnknownCurrency);
+  EXPECT_EQ(store->GetInventory(p).Value(), (BalanceMap{{"C0", 200}, {"C1", 55}}));
+  EXPECT_EQ(store->GrantRefusals(p).Value(), 2);
+  EXPECT_EQ(store->GrantRefusals(SeededPlayer("clean")).Value(), 0);
+
+  // A new window starts a new total; a grant past the balance limit is refused without using it up.
+  const GrantRules next{kMaxAmount, 100, 7200, 7200};
+  EXPECT_EQ(store->Grant(p, "C0", 100, next).Value(), 300);
+  ASSERT_TRUE(store->ChangeCurrency(p, "C1", kMaxAmount - 55, false).Ok());
+  EXPECT_EQ(FailureOf(store->Grant(p, "C1", 1, next)), StorageFailure::BalanceLimit);
+  ASSERT_TRUE(store->ChangeCurrency(p, "C1", 100, true).Ok());
+  EXPECT_EQ(store->Grant(p, "C1", 100, next).Value(), kMaxAmount);
+  EXPECT_EQ(store->GrantRefusals(p).Value(), 2);
+}
+
 TEST_P(BackendStorageContractTest, PurchasesTakeThePriceAndGrantTheBundleOrNothing) {
   std::string p = SeededPlayer();
   auto buy = [&](const char* item, const char* currency, int64_t price) {

@@ -190,7 +190,8 @@ std::string PostgresTestCluster::SchemaUrl(const std::string& name, std::string*
   PGconn* conn = PQconnectdb(Url().c_str());
   bool ok = PQstatus(conn) == CONNECTION_OK;
   if (ok) {
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     // The name is made by the tests from letters and digits only.
     PGresult* result = PQexec(conn, fmt::format("CREATE SCHEMA IF NOT EXISTS {}", name).c_str());
     ok = PQresultStatus(result) == PGRES_COMMAND_OK;

@@ -27,8 +27,8 @@ struct HttpReply {
 
 class TestService {
  public:
-  // `seed` false leaves the database empty of title content.
-  explicit TestService(bool seed = true, std::string adminKey = kAdminKey);
+  // `seed` false leaves the database empty of title content; `seedDir` replaces the test fixture's content.
+  explicit TestService(bool seed = true, std::string adminKey = kAdminKey, std::string seedDir = "");
   ~TestService();
 
   uint16_t Port() const { return _server->Port(); }
@@ -51,6 +51,7 @@ class TestService {
 
   TempDir _dir;
   bool _seed;
+  std::string _seedDir;
   std::string _adminKey;
   std::shared_ptr<std::atomic<int64_t>> _nowShared;
   std::atomic<int64_t>& _now;
