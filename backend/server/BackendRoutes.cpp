@@ -3,6 +3,7 @@
 #include "backend/api/FieldReader.h"
 #include "backend/api/JsonBody.h"
 #include "backend/api/Messages.h"
+#include "backend/api/OpenApiDocument.h"
 #include "backend/server/DisplayNameRules.h"
 #include "backend/server/SessionTickets.h"
 #include "backend/storage/IStorage.h"
@@ -138,6 +139,8 @@ const std::vector<BackendRoutes::Route>& BackendRoutes::Table() {
   using B = BackendRoutes;
   static const std::vector<Route> table = {
       {"GET", "/healthz", Access::Open, &B::Health},
+      {"GET", "/readyz", Access::Open, &B::Ready},
+      {"GET", "/v1/openapi.json", Access::Open, &B::OpenApi},
       {"POST", "/v1/login/custom", Access::Open, &B::Login},
       {"GET", "/v1/profile", Access::Player, &B::GetProfile},
       {"PUT", "/v1/profile/display-name", Access::Player, &B::SetDisplayName},
@@ -279,6 +282,21 @@ void BackendRoutes::Register(httplib::Server& server) {
 
 BackendRoutes::Reply BackendRoutes::Health(const httplib::Request&, const std::string&) {
   return json{{"ok", true}};
+}
+
+// Open to load balancers and probes: the answer names no path or address, the log has the details.
+BackendRoutes::Reply BackendRoutes::Ready(const httplib::Request&, const std::string&) {
+  auto ready = _storage.CheckReady();
+  if (!ready.Ok()) {
+    engine::log::Error("BackendRoutes: not ready: {}", ready.Error().message);
+    return ApiError{503, "not_ready", "the database does not answer"};
+  }
+  return json{{"ready", true}};
+}
+
+BackendRoutes::Reply BackendRoutes::OpenApi(const httplib::Request&, const std::string&) {
+  static const json document = json::parse(OpenApiDocument::Text());
+  return document;
 }
 
 BackendRoutes::Reply BackendRoutes::Login(const httplib::Request& request, const std::string&) {

@@ -71,6 +71,8 @@ class BackendRoutes {
   std::optional<ApiError> AuthorizeAdmin(const httplib::Request& request) const;
 
   Reply Health(const httplib::Request& request, const std::string& playerId);
+  Reply Ready(const httplib::Request& request, const std::string& playerId);
+  Reply OpenApi(const httplib::Request& request, const std::string& playerId);
   Reply Login(const httplib::Request& request, const std::string& playerId);
   Reply GetProfile(const httplib::Request& request, const std::string& playerId);
   Reply SetDisplayName(const httplib::Request& request, const std::string& playerId);

@@ -112,7 +112,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
       storage->_idleReaders.push_back(std::move(reader));
     }
   } catch (const SqliteError& e) {
+    // Say which file: "file is not a database" alone does not tell an operator where to look.
     *error = e.what();
+    if (error->find(options.path) == std::string::npos) *error = options.path + ": " + *error;
     return nullptr;
   }
   return storage;

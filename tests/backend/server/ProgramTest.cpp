@@ -107,6 +107,30 @@ TEST(BackendProgramTest, BadStartsFailWithOneClearLine) {
   }
 }
 
+// SQLite files: a start that cannot bind its port creates no database, and a file that is not a database is
+// named in the one line of the refusal.
+TEST(BackendProgramTest, ABusyPortLeavesNoFileAndAForeignFileIsNamed) {
+  TempDir dir;
+  ChildProcess holder({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("held.db")});
+  uint16_t busy = StartAndReadPort(holder);
+  ASSERT_NE(busy, 0);
+  ChildProcess blocked(
+      {kProgram, "--listen", "127.0.0.1:" + std::to_string(busy), "--db", dir.File("new.db")});
+  EXPECT_NE(blocked.Wait(10s), 0);
+  EXPECT_NE(blocked.Output().find("cannot listen"), std::string::npos) << blocked.Output();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.File(std::string("new.db") + suffix))) << suffix;
+  }
+
+  std::ofstream(dir.File("notes.txt")) << "shopping list: bread, milk, and a long enough line of text";
+  ChildProcess foreign({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("notes.txt")});
+  EXPECT_NE(foreign.Wait(10s), 0);
+  std::string output = foreign.Output();
+  EXPECT_NE(output.find(dir.File("notes.txt")), std::string::npos) << output;
+  EXPECT_NE(output.find("not a database"), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
 TEST(BackendProgramTest, VersionHelpAndSeed) {
   ChildProcess version({kProgram, "--version"});
   EXPECT_EQ(version.Wait(10s), 0);

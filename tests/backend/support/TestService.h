@@ -34,6 +34,7 @@ class TestService {
   uint16_t Port() const { return _server->Port(); }
   std::string Url() const;
   std::string DbPath() const { return _dir.File("backend.db"); }  // the SQLite store's file
+  std::string Folder() const { return _dir.Path().string(); }     // where the store is kept
   void AdvanceClock(int64_t seconds) { _now += seconds; }
   void Stop() { _server->Stop(); }
   bool Restart();
