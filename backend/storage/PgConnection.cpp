@@ -42,7 +42,11 @@ PgConnection::~PgConnection() {
 void PgConnection::Reconnect() {
   PQfinish(_conn);
   _prepared.clear();
-  _conn = PQconnectdb(_url.c_str());
+  // A bounded wait for an unreachable server, so that a request or a readiness probe fails instead of
+  // hanging; a connect_timeout in the URL still wins (expanded parameters override earlier ones).
+  const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+  const char* values[] = {"5", _url.c_str(), nullptr};
+  _conn = PQconnectdbParams(keywords, values, 1);
   if (!_conn) throw PgError(fmt::format("cannot connect to {}: out of memory", _label));
   if (PQstatus(_conn) != CONNECTION_OK) {
     throw PgError(fmt::format("cannot connect to {}: {}", _label, Trimmed(PQerrorMessage(_conn))), "08001");

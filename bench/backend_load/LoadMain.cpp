@@ -1,6 +1,7 @@
 // backend_load: N simulated players hammer the backend (in-process by default, or --url) with the calls a
 // match makes: login, read and write the player record, add currency, buy, send a statistic, read the
-// leaderboard. Prints requests/s and p50/p99 latency per route and a one-line summary.
+// leaderboard. Prints requests/s and p50/p99 latency per route and a one-line summary. The in-process service
+// runs on a temporary SQLite file, or on PostgreSQL with --db postgresql://...
 
 #include "backend/server/BackendServer.h"
 
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   std::string url;
   std::string adminKey;
   std::string synchronous = "normal";
+  std::string db;
+  int dbConnections = 16;
   CLI::App app{"backend_load: concurrent simulated players against arena-backend"};
   app.add_option("--players", players, "simulated players, one connection each")
       ->check(CLI::Range(1, 4096))
@@ -141,6 +144,11 @@ int main(int argc, char** argv) {
   app.add_option("--admin-key", adminKey, "admin key of --url, to upload the bench catalogue");
   app.add_option("--synchronous", synchronous, "durability of the in-process service")
       ->check(CLI::IsMember({"normal", "full"}))
+      ->capture_default_str();
+  app.add_option("--db", db,
+                 "store of the in-process service: a postgresql:// URL (default: a temporary SQLite file)");
+  app.add_option("--db-connections", dbConnections, "PostgreSQL pool of the in-process service")
+      ->check(CLI::Range(1, 1024))
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
@@ -152,7 +160,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dbDir);
     adminKey = "bench-admin-key";
     backend::BackendServerOptions options;
-    options.dbPath = (dbDir / "bench.db").string();
+    options.dbPath = db.empty() ? (dbDir / "bench.db").string() : db;
+    options.dbConnections = dbConnections;
     options.adminKey = adminKey;
     options.threads = players + 8;
     options.fullSync = synchronous == "full";
