@@ -52,6 +52,15 @@ void PgConnection::Reconnect() {
     throw PgError(fmt::format("cannot connect to {}: {}", _label, Trimmed(PQerrorMessage(_conn))), "08001");
   }
   PQsetNoticeProcessor(_conn, IgnoreNotice, nullptr);
+  // Durable unless a write says otherwise: money never depends on the server's default.
+  Exec("SET synchronous_commit TO on");
+  _durable = true;
+}
+
+void PgConnection::SetDurable(bool durable) {
+  if (durable == _durable) return;
+  Exec(durable ? "SET synchronous_commit TO on" : "SET synchronous_commit TO off");
+  _durable = durable;
 }
 
 void PgConnection::Fail(const char* what, const PGresult* result) {
@@ -115,8 +124,8 @@ PgResult PgConnection::Execute(const char* sql, const PgValue* params, size_t co
   return PgResult(result);
 }
 
-PgTransaction::PgTransaction(PgConnection& connection, bool durable) : _connection(connection) {
-  _connection.Exec(durable ? "BEGIN" : "BEGIN; SET LOCAL synchronous_commit TO off");
+PgTransaction::PgTransaction(PgConnection& connection) : _connection(connection) {
+  _connection.Exec("BEGIN");
 }
 
 PgTransaction::~PgTransaction() {

@@ -42,6 +42,10 @@ class PgConnection {
   PgResult Run(const char* sql, const std::vector<PgValue>& params);
 
   bool Broken() const { return PQstatus(_conn) != CONNECTION_OK; }
+  // Whether this connection's commits wait for their WAL to reach the disk (synchronous_commit); on after
+  // every connect. Changed only outside a transaction.
+  bool Durable() const { return _durable; }
+  void SetDurable(bool durable);
   // Connects again after the connection broke; statements are prepared afresh.
   void Reconnect();
 
@@ -56,14 +60,15 @@ class PgConnection {
   std::string _url;
   std::string _label;
   PGconn* _conn = nullptr;
+  bool _durable = true;
   std::unordered_map<std::string, Prepared> _prepared;
 };
 
-// Runs BEGIN on construction and ROLLBACK on destruction unless Commit() ran.
+// Runs BEGIN on construction and ROLLBACK on destruction unless Commit() ran; the commit is as durable as the
+// connection (PgConnection::SetDurable).
 class PgTransaction {
  public:
-  // `durable` false lets this commit return before its WAL reaches the disk.
-  PgTransaction(PgConnection& connection, bool durable);
+  explicit PgTransaction(PgConnection& connection);
   ~PgTransaction();
   PgTransaction(const PgTransaction&) = delete;
   PgTransaction& operator=(const PgTransaction&) = delete;

@@ -81,7 +81,7 @@ static_assert(kMigrationCount == PgSchema::kVersion);
 }  // namespace
 
 bool PgSchema::Migrate(PgConnection& db) {
-  PgTransaction txn(db, true);
+  PgTransaction txn(db);
   // Held until commit, so a second node waits and then finds the schema made.
   db.Exec("SELECT pg_advisory_xact_lock(hashtext('arena-schema:' || current_schema()))");
   db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");

@@ -94,11 +94,22 @@ std::optional<StorageError> PutCatalogIn(PgConnection& db, const Catalog& catalo
 // Borrows one pooled connection for the length of an operation, connecting it again if it broke.
 class PgStorage::Lease {
  public:
-  explicit Lease(PgStorage& storage) : _storage(storage) {
+  // Prefers an idle connection already set as `durable` asks, which saves a round trip to change it.
+  Lease(PgStorage& storage, std::optional<bool> durable) : _storage(storage) {
     std::unique_lock lock(_storage._poolMutex);
     _storage._poolAvailable.wait(lock, [&] { return !_storage._idle.empty(); });
-    _connection = std::move(_storage._idle.back());
-    _storage._idle.pop_back();
+    auto& idle = _storage._idle;
+    auto pick = idle.end() - 1;
+    if (durable) {
+      for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+        if ((*it)->Durable() == *durable) {
+          pick = std::next(it).base();
+          break;
+        }
+      }
+    }
+    _connection = std::move(*pick);
+    idle.erase(pick);
   }
   ~Lease() {
     {
@@ -131,8 +142,6 @@ std::unique_ptr<PgStorage> PgStorage::Open(const PgStorageOptions& options, std:
   try {
     for (int i = 0; i < std::max(1, options.connections); ++i) {
       auto connection = std::make_unique<PgConnection>(options.url, storage->_label);
-      // Durable unless a write says otherwise: money never waits on the server's default.
-      connection->Exec("SET synchronous_commit TO on");
       if (i == 0) storage->_created = PgSchema::Migrate(*connection);
       storage->_idle.push_back(std::move(connection));
     }
@@ -146,11 +155,15 @@ std::unique_ptr<PgStorage> PgStorage::Open(const PgStorageOptions& options, std:
 PgStorage::~PgStorage() = default;
 
 template <typename T, typename F>
-StorageResult<T> PgStorage::Use(const char* what, F&& body) {
+StorageResult<T> PgStorage::Use(const char* what, Commit commit, F&& body) {
+  std::optional<bool> durable;
+  if (commit != Commit::Read) durable = commit == Commit::Durable || _fullSync;
   for (int attempt = 1;; ++attempt) {
     try {
-      Lease lease(*this);
-      return body(lease.Connection());
+      Lease lease(*this, durable);
+      PgConnection& db = lease.Connection();
+      if (durable) db.SetDurable(*durable);
+      return body(db);
     } catch (const PgError& e) {
       if (e.Retryable() && attempt < kMaxAttempts) continue;
       engine::log::Error("PgStorage: {} failed: {}", what, e.what());
@@ -162,7 +175,7 @@ StorageResult<T> PgStorage::Use(const char* what, F&& body) {
 }
 
 StorageResult<Done> PgStorage::CheckReady() {
-  return Use<Done>("readiness check", [&](PgConnection& db) -> StorageResult<Done> {
+  return Use<Done>("readiness check", Commit::Read, [&](PgConnection& db) -> StorageResult<Done> {
     auto rows = db.Run("SELECT version FROM schema_version");
     if (rows.Empty()) return Refused(StorageFailure::Failed, "the database has no schema version");
     return Done{};
@@ -179,28 +192,25 @@ void PgStorage::RemoveExpiredSessions(PgConnection& db, int64_t now) {
 StorageResult<LoginOutcome> PgStorage::LoginCustom(const std::string& customId, bool create,
                                                    const std::string& ticketHash, int64_t now,
                                                    int64_t expiresAt) {
-  return Use<LoginOutcome>("login", [&](PgConnection& db) -> StorageResult<LoginOutcome> {
+  return Use<LoginOutcome>("login", Commit::Relaxed, [&](PgConnection& db) -> StorageResult<LoginOutcome> {
     RemoveExpiredSessions(db, now);
     LoginOutcome outcome;
-    {
-      // An existing account needs one statement: the session row names it.
-      PgTransaction txn(db, _fullSync);
-      auto existing = db.Run(
-          "INSERT INTO sessions (ticket_hash, player_id, expires_at) SELECT $2, player_id, $3 FROM players "
-          "WHERE custom_id = $1 RETURNING player_id",
-          {customId, ticketHash, expiresAt});
-      if (!existing.Empty()) {
-        txn.Commit();
-        outcome.player_id = existing.Text(0, 0);
-        return outcome;
-      }
+    // An existing account needs one statement: the session row names it.
+    auto existing = db.Run(
+        "INSERT INTO sessions (ticket_hash, player_id, expires_at) SELECT $2, player_id, $3 FROM players "
+        "WHERE custom_id = $1 RETURNING player_id",
+        {customId, ticketHash, expiresAt});
+    if (!existing.Empty()) {
+      outcome.player_id = existing.Text(0, 0);
+      return outcome;
     }
     if (!create) {
       return Refused(StorageFailure::AccountNotFound,
                      "no account has this custom id; log in with create_account");
     }
     // A new account's starting balances are money: its commit is durable.
-    PgTransaction txn(db, true);
+    db.SetDurable(true);
+    PgTransaction txn(db);
     for (int attempt = 0; outcome.player_id.empty(); ++attempt) {
       if (attempt > 100) throw PgError("could not find a free player id");
       std::string id = StoredForm::NewPlayerId();
@@ -227,7 +237,7 @@ StorageResult<LoginOutcome> PgStorage::LoginCustom(const std::string& customId, 
 }
 
 StorageResult<std::string> PgStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
-  return Use<std::string>("session check", [&](PgConnection& db) -> StorageResult<std::string> {
+  return Use<std::string>("session check", Commit::Read, [&](PgConnection& db) -> StorageResult<std::string> {
     auto rows = db.Run("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
     if (rows.Empty())
       return Refused(StorageFailure::SessionUnknown, "the session ticket is not known; log in again");
@@ -238,7 +248,7 @@ StorageResult<std::string> PgStorage::SessionPlayer(const std::string& ticketHas
 }
 
 StorageResult<Profile> PgStorage::GetProfile(const std::string& playerId) {
-  return Use<Profile>("profile read", [&](PgConnection& db) -> StorageResult<Profile> {
+  return Use<Profile>("profile read", Commit::Read, [&](PgConnection& db) -> StorageResult<Profile> {
     auto rows =
         db.Run("SELECT COALESCE(display_name, ''::bytea) FROM players WHERE player_id = $1", {playerId});
     if (rows.Empty()) return Refused(StorageFailure::AccountNotFound, "the account no longer exists");
@@ -248,8 +258,7 @@ StorageResult<Profile> PgStorage::GetProfile(const std::string& playerId) {
 
 StorageResult<Done> PgStorage::SetDisplayName(const std::string& playerId, const std::string& name,
                                               const std::string& nameKey) {
-  return Use<Done>("display name update", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, _fullSync);
+  return Use<Done>("display name update", Commit::Relaxed, [&](PgConnection& db) -> StorageResult<Done> {
     try {
       db.Run("UPDATE players SET display_name = $2, name_key = $3 WHERE player_id = $1",
              {playerId, name, nameKey});
@@ -257,14 +266,13 @@ StorageResult<Done> PgStorage::SetDisplayName(const std::string& playerId, const
       if (e.SqlState() != kUniqueViolation) throw;
       return Refused(StorageFailure::NameTaken, "another player already uses this display name");
     }
-    txn.Commit();
     return Done{};
   });
 }
 
 StorageResult<StringMap> PgStorage::GetUserData(const std::string& playerId,
                                                 const std::vector<std::string>& keys) {
-  return Use<StringMap>("user data read", [&](PgConnection& db) -> StorageResult<StringMap> {
+  return Use<StringMap>("user data read", Commit::Read, [&](PgConnection& db) -> StorageResult<StringMap> {
     StringMap data;
     for (const auto& key : keys) {
       auto rows = db.Run("SELECT value FROM user_data WHERE player_id = $1 AND key = $2", {playerId, key});
@@ -275,28 +283,30 @@ StorageResult<StringMap> PgStorage::GetUserData(const std::string& playerId,
 }
 
 StorageResult<Done> PgStorage::SetUserData(const std::string& playerId, const StringMap& data) {
-  return Use<Done>("user data write", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, _fullSync);
+  return Use<Done>("user data write", Commit::Relaxed, [&](PgConnection& db) -> StorageResult<Done> {
+    // One statement commits on its own; several need a transaction to apply together.
+    std::optional<PgTransaction> txn;
+    if (data.size() > 1) txn.emplace(db);
     for (const auto& [key, value] : data) {
       db.Run(
           "INSERT INTO user_data (player_id, key, value) VALUES ($1, $2, $3) "
           "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value",
           {playerId, key, value});
     }
-    txn.Commit();
+    if (txn) txn->Commit();
     return Done{};
   });
 }
 
 StorageResult<BalanceMap> PgStorage::GetInventory(const std::string& playerId) {
-  return Use<BalanceMap>("inventory read", [&](PgConnection& db) -> StorageResult<BalanceMap> {
+  return Use<BalanceMap>("inventory read", Commit::Read, [&](PgConnection& db) -> StorageResult<BalanceMap> {
     return InventoryOf(db, playerId);
   });
 }
 
 StorageResult<int64_t> PgStorage::ChangeCurrency(const std::string& playerId, const std::string& currency,
                                                  int64_t amount, bool subtract) {
-  return Use<int64_t>("currency change", [&](PgConnection& db) -> StorageResult<int64_t> {
+  return Use<int64_t>("currency change", Commit::Durable, [&](PgConnection& db) -> StorageResult<int64_t> {
     // One conditional statement, committed durably on its own: the row lock it takes makes concurrent changes
     // from any node apply one after another, each against the balance the previous one left.
     const char* change =
@@ -332,7 +342,7 @@ StorageResult<int64_t> PgStorage::ChangeCurrency(const std::string& playerId, co
 
 StorageResult<int64_t> PgStorage::Grant(const std::string& playerId, const std::string& currency,
                                         int64_t amount, const GrantRules& rules) {
-  return Use<int64_t>("grant", [&](PgConnection& db) -> StorageResult<int64_t> {
+  return Use<int64_t>("grant", Commit::Durable, [&](PgConnection& db) -> StorageResult<int64_t> {
     if (!CurrencyDefined(db, currency)) {
       return Refused(StorageFailure::UnknownCurrency,
                      fmt::format("'{}' is not a defined currency", currency));
@@ -342,7 +352,7 @@ StorageResult<int64_t> PgStorage::Grant(const std::string& playerId, const std::
       refusal = Refused(StorageFailure::GrantTooLarge,
                         fmt::format("a grant of {} may add at most {}", currency, rules.largest));
     } else {
-      PgTransaction txn(db, true);
+      PgTransaction txn(db);
       EnsureBalances(db, playerId);
       auto changed = db.Run(
           "UPDATE balances SET balance = balance + $3 WHERE player_id = $1 AND currency = $2 AND balance <= "
@@ -383,7 +393,7 @@ StorageResult<int64_t> PgStorage::Grant(const std::string& playerId, const std::
 }
 
 StorageResult<int64_t> PgStorage::GrantRefusals(const std::string& playerId) {
-  return Use<int64_t>("grant refusal count", [&](PgConnection& db) -> StorageResult<int64_t> {
+  return Use<int64_t>("grant refusal count", Commit::Read, [&](PgConnection& db) -> StorageResult<int64_t> {
     auto rows = db.Run("SELECT count FROM grant_refusals WHERE player_id = $1", {playerId});
     return rows.Empty() ? 0 : rows.Int(0, 0);
   });
@@ -391,63 +401,64 @@ StorageResult<int64_t> PgStorage::GrantRefusals(const std::string& playerId) {
 
 StorageResult<PurchaseReply> PgStorage::Purchase(const std::string& playerId,
                                                  const PurchaseRequest& request) {
-  return Use<PurchaseReply>("purchase", [&](PgConnection& db) -> StorageResult<PurchaseReply> {
-    PgTransaction txn(db, true);
-    auto item = db.Run("SELECT prices, bundle FROM catalog_items WHERE version = $1 AND item_id = $2",
-                       {request.catalog_version, request.item_id});
-    if (item.Empty()) {
-      return Refused(StorageFailure::ItemNotFound, fmt::format("catalogue '{}' has no item '{}'",
-                                                               request.catalog_version, request.item_id));
-    }
-    auto prices = StoredForm::AmountsFromText(item.Text(0, 0));
-    auto bundle = StoredForm::AmountsFromText(item.Text(0, 1));
-    const CurrencyAmount* price = nullptr;
-    for (const auto& p : prices) {
-      if (p.currency == request.currency) price = &p;
-    }
-    if (!price || price->amount != request.price) {
-      return Refused(
-          StorageFailure::PriceMismatch,
-          fmt::format("item '{}' does not cost {} {}", request.item_id, request.price, request.currency));
-    }
-    // Every balance row of the player, locked in currency order: purchases of one player run one at a time
-    // and two of them can never wait on each other.
-    EnsureBalances(db, playerId);
-    auto locked =
-        db.Run("SELECT currency, balance FROM balances WHERE player_id = $1 ORDER BY currency FOR UPDATE",
-               {playerId});
-    BalanceMap before;
-    for (int i = 0; i < locked.Rows(); ++i) before[locked.Text(i, 0)] = locked.Int(i, 1);
-    BalanceMap after = before;
-    auto balance = after.find(request.currency);
-    if (balance == after.end()) throw PgError("balance row missing for " + request.currency);
-    if (balance->second < request.price) {
-      return Refused(StorageFailure::InsufficientFunds,
-                     fmt::format("balance of {} is {}, the item costs {}", request.currency, balance->second,
-                                 request.price));
-    }
-    balance->second -= request.price;
-    for (const auto& grant : bundle) {
-      auto granted = after.find(grant.currency);
-      if (granted == after.end()) throw PgError("balance row missing for " + grant.currency);
-      if (granted->second + grant.amount > kMaxAmount) {
-        return Refused(StorageFailure::BalanceLimit,
-                       fmt::format("balance of {} cannot exceed {}", grant.currency, kMaxAmount));
-      }
-      granted->second += grant.amount;
-    }
-    for (const auto& [code, value] : after) {
-      if (before[code] == value) continue;
-      db.Run("UPDATE balances SET balance = $3 WHERE player_id = $1 AND currency = $2",
-             {playerId, code, value});
-    }
-    txn.Commit();
-    return PurchaseReply{bundle, after};
-  });
+  return Use<PurchaseReply>(
+      "purchase", Commit::Durable, [&](PgConnection& db) -> StorageResult<PurchaseReply> {
+        PgTransaction txn(db);
+        auto item = db.Run("SELECT prices, bundle FROM catalog_items WHERE version = $1 AND item_id = $2",
+                           {request.catalog_version, request.item_id});
+        if (item.Empty()) {
+          return Refused(StorageFailure::ItemNotFound, fmt::format("catalogue '{}' has no item '{}'",
+                                                                   request.catalog_version, request.item_id));
+        }
+        auto prices = StoredForm::AmountsFromText(item.Text(0, 0));
+        auto bundle = StoredForm::AmountsFromText(item.Text(0, 1));
+        const CurrencyAmount* price = nullptr;
+        for (const auto& p : prices) {
+          if (p.currency == request.currency) price = &p;
+        }
+        if (!price || price->amount != request.price) {
+          return Refused(
+              StorageFailure::PriceMismatch,
+              fmt::format("item '{}' does not cost {} {}", request.item_id, request.price, request.currency));
+        }
+        // Every balance row of the player, locked in currency order: purchases of one player run one at a
+        // time and two of them can never wait on each other.
+        EnsureBalances(db, playerId);
+        auto locked =
+            db.Run("SELECT currency, balance FROM balances WHERE player_id = $1 ORDER BY currency FOR UPDATE",
+                   {playerId});
+        BalanceMap before;
+        for (int i = 0; i < locked.Rows(); ++i) before[locked.Text(i, 0)] = locked.Int(i, 1);
+        BalanceMap after = before;
+        auto balance = after.find(request.currency);
+        if (balance == after.end()) throw PgError("balance row missing for " + request.currency);
+        if (balance->second < request.price) {
+          return Refused(StorageFailure::InsufficientFunds,
+                         fmt::format("balance of {} is {}, the item costs {}", request.currency,
+                                     balance->second, request.price));
+        }
+        balance->second -= request.price;
+        for (const auto& grant : bundle) {
+          auto granted = after.find(grant.currency);
+          if (granted == after.end()) throw PgError("balance row missing for " + grant.currency);
+          if (granted->second + grant.amount > kMaxAmount) {
+            return Refused(StorageFailure::BalanceLimit,
+                           fmt::format("balance of {} cannot exceed {}", grant.currency, kMaxAmount));
+          }
+          granted->second += grant.amount;
+        }
+        for (const auto& [code, value] : after) {
+          if (before[code] == value) continue;
+          db.Run("UPDATE balances SET balance = $3 WHERE player_id = $1 AND currency = $2",
+                 {playerId, code, value});
+        }
+        txn.Commit();
+        return PurchaseReply{bundle, after};
+      });
 }
 
 StorageResult<StringMap> PgStorage::GetTitleData(const std::vector<std::string>& keys) {
-  return Use<StringMap>("title data read", [&](PgConnection& db) -> StorageResult<StringMap> {
+  return Use<StringMap>("title data read", Commit::Read, [&](PgConnection& db) -> StorageResult<StringMap> {
     StringMap data;
     for (const auto& key : keys) {
       auto rows = db.Run("SELECT value FROM title_data WHERE key = $1", {key});
@@ -459,7 +470,7 @@ StorageResult<StringMap> PgStorage::GetTitleData(const std::vector<std::string>&
 
 StorageResult<std::vector<CatalogItem>> PgStorage::GetCatalog(const std::string& version) {
   return Use<std::vector<CatalogItem>>(
-      "catalogue read", [&](PgConnection& db) -> StorageResult<std::vector<CatalogItem>> {
+      "catalogue read", Commit::Read, [&](PgConnection& db) -> StorageResult<std::vector<CatalogItem>> {
         if (db.Run("SELECT 1 FROM catalogs WHERE version = $1", {version}).Empty()) {
           return Refused(StorageFailure::CatalogNotFound,
                          fmt::format("no catalogue has version '{}'", version));
@@ -485,8 +496,9 @@ StorageResult<std::vector<CatalogItem>> PgStorage::GetCatalog(const std::string&
 
 StorageResult<Done> PgStorage::AddStatistics(const std::string& playerId,
                                              const std::vector<StatisticValue>& values) {
-  return Use<Done>("statistics update", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, _fullSync);
+  return Use<Done>("statistics update", Commit::Relaxed, [&](PgConnection& db) -> StorageResult<Done> {
+    std::optional<PgTransaction> txn;
+    if (values.size() > 1) txn.emplace(db);
     for (const auto& stat : values) {
       if (stat.value == 0) continue;  // an unchanged value keeps its place among equals
       db.Run(
@@ -496,7 +508,7 @@ StorageResult<Done> PgStorage::AddStatistics(const std::string& playerId,
           "+ excluded.value, reached = excluded.reached",
           {playerId, stat.name, stat.value});
     }
-    txn.Commit();
+    if (txn) txn->Commit();
     return Done{};
   });
 }
@@ -504,7 +516,8 @@ StorageResult<Done> PgStorage::AddStatistics(const std::string& playerId,
 StorageResult<std::vector<LeaderboardEntry>> PgStorage::GetLeaderboard(const std::string& name, int64_t start,
                                                                        int64_t max) {
   return Use<std::vector<LeaderboardEntry>>(
-      "leaderboard read", [&](PgConnection& db) -> StorageResult<std::vector<LeaderboardEntry>> {
+      "leaderboard read", Commit::Read,
+      [&](PgConnection& db) -> StorageResult<std::vector<LeaderboardEntry>> {
         auto rows = db.Run(
             "SELECT s.player_id, COALESCE(p.display_name, ''::bytea), s.value FROM statistics s "
             "JOIN players p ON p.player_id = s.player_id WHERE s.name = $1 "
@@ -519,8 +532,8 @@ StorageResult<std::vector<LeaderboardEntry>> PgStorage::GetLeaderboard(const std
 }
 
 StorageResult<Done> PgStorage::PutTitleData(const StringMap& data) {
-  return Use<Done>("title data upload", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, true);
+  return Use<Done>("title data upload", Commit::Durable, [&](PgConnection& db) -> StorageResult<Done> {
+    PgTransaction txn(db);
     PutTitleDataIn(db, data);
     txn.Commit();
     return Done{};
@@ -528,8 +541,8 @@ StorageResult<Done> PgStorage::PutTitleData(const StringMap& data) {
 }
 
 StorageResult<Done> PgStorage::PutCatalog(const Catalog& catalog) {
-  return Use<Done>("catalogue upload", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, true);
+  return Use<Done>("catalogue upload", Commit::Durable, [&](PgConnection& db) -> StorageResult<Done> {
+    PgTransaction txn(db);
     if (auto error = PutCatalogIn(db, catalog)) return *error;
     txn.Commit();
     return Done{};
@@ -537,8 +550,8 @@ StorageResult<Done> PgStorage::PutCatalog(const Catalog& catalog) {
 }
 
 StorageResult<Done> PgStorage::PutCurrencies(const CurrencyList& currencies) {
-  return Use<Done>("currency upload", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, true);
+  return Use<Done>("currency upload", Commit::Durable, [&](PgConnection& db) -> StorageResult<Done> {
+    PgTransaction txn(db);
     PutCurrenciesIn(db, currencies);
     txn.Commit();
     return Done{};
@@ -546,8 +559,8 @@ StorageResult<Done> PgStorage::PutCurrencies(const CurrencyList& currencies) {
 }
 
 StorageResult<Done> PgStorage::ApplySeed(const SeedData& seed) {
-  return Use<Done>("seed", [&](PgConnection& db) -> StorageResult<Done> {
-    PgTransaction txn(db, true);
+  return Use<Done>("seed", Commit::Durable, [&](PgConnection& db) -> StorageResult<Done> {
+    PgTransaction txn(db);
     PutCurrenciesIn(db, seed.currencies);
     PutTitleDataIn(db, seed.titleData);
     if (seed.catalog) {

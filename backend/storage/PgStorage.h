@@ -72,9 +72,11 @@ class PgStorage final : public IStorage {
   class Lease;
   PgStorage() = default;
 
-  // Runs `body` on a pooled connection; a deadlock or serialization failure runs it again.
+  // How the commits of an operation must reach the disk: reads do not care.
+  enum class Commit { Read, Durable, Relaxed };
+  // Runs `body` on a pooled connection set for `commit`; a deadlock or serialization failure runs it again.
   template <typename T, typename F>
-  StorageResult<T> Use(const char* what, F&& body);
+  StorageResult<T> Use(const char* what, Commit commit, F&& body);
   void RemoveExpiredSessions(PgConnection& db, int64_t now);
 
   bool _created = false;
