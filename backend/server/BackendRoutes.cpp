@@ -233,9 +233,12 @@ Result<std::string, ApiError> BackendRoutes::Authorize(Access access, const http
   if (hash.empty()) {
     return ApiError{401, "invalid_session", "send a session ticket as 'Authorization: Bearer <ticket>'"};
   }
-  auto player = _storage.SessionPlayer(hash, Now());
-  if (!player.Ok()) return ToApiError(player.Error());
-  return player.Value();
+  const int64_t now = Now();
+  if (auto player = _sessions.Find(hash, now)) return *player;
+  auto session = _storage.GetSession(hash, now);
+  if (!session.Ok()) return ToApiError(session.Error());
+  _sessions.Remember(hash, session.Value().player_id, session.Value().expires_at);
+  return session.Value().player_id;
 }
 
 std::optional<ApiError> BackendRoutes::AuthorizeAdmin(const httplib::Request& request) const {
@@ -305,10 +308,11 @@ BackendRoutes::Reply BackendRoutes::Login(const httplib::Request& request, const
     throw FieldError("custom_id", fmt::format("must have 1 to {} bytes", kMaxKeyBytes));
   }
   std::string ticket = SessionTickets::NewTicket();
+  std::string hash = SessionTickets::Hash(ticket);
   int64_t now = Now();
   int64_t expiresAt = now + _settings.sessionSeconds;
-  auto outcome =
-      _storage.LoginCustom(body.custom_id, body.create_account, SessionTickets::Hash(ticket), now, expiresAt);
+  auto outcome = _storage.LoginCustom(body.custom_id, body.create_account, hash, now, expiresAt);
+  if (outcome.Ok()) _sessions.Remember(hash, outcome.Value().player_id, expiresAt);
   return Then(outcome, [&](const LoginOutcome& o) {
     return LoginReply{ticket, o.player_id, o.newly_created, expiresAt}.ToJson();
   });

@@ -5,6 +5,7 @@
 
 #include "backend/api/ApiError.h"
 #include "backend/server/GrantLimits.h"
+#include "backend/server/SessionCache.h"
 #include "backend/storage/Result.h"
 #include "backend/storage/StorageError.h"
 
@@ -99,6 +100,7 @@ class BackendRoutes {
 
   IStorage& _storage;
   RouteSettings _settings;
+  SessionCache _sessions;
 
   std::mutex _grantLimitsMutex;
   std::optional<GrantLimits> _grantLimits;

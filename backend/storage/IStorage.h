@@ -13,6 +13,11 @@
 
 namespace backend {
 
+struct Session {
+  std::string player_id;
+  int64_t expires_at = 0;  // Unix seconds
+};
+
 struct LoginOutcome {
   std::string player_id;
   bool newly_created = false;
@@ -48,8 +53,9 @@ class IStorage {
   virtual StorageResult<LoginOutcome> LoginCustom(const std::string& customId, bool create,
                                                   const std::string& ticketHash, int64_t now,
                                                   int64_t expiresAt) = 0;
-  // The player a session belongs to; SessionUnknown or SessionExpired (expired when `now` >= its expiry).
-  virtual StorageResult<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) = 0;
+  // The session of a ticket hash: its player and expiry; SessionUnknown or SessionExpired (expired when `now`
+  // >= its expiry). Sessions end only by expiring.
+  virtual StorageResult<Session> GetSession(const std::string& ticketHash, int64_t now) = 0;
 
   virtual StorageResult<Profile> GetProfile(const std::string& playerId) = 0;
   // `nameKey` is the case-folded form of `name` that must be unique among players (NameTaken).

@@ -236,14 +236,14 @@ StorageResult<LoginOutcome> PgStorage::LoginCustom(const std::string& customId, 
   });
 }
 
-StorageResult<std::string> PgStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
-  return Use<std::string>("session check", Commit::Read, [&](PgConnection& db) -> StorageResult<std::string> {
+StorageResult<Session> PgStorage::GetSession(const std::string& ticketHash, int64_t now) {
+  return Use<Session>("session check", Commit::Read, [&](PgConnection& db) -> StorageResult<Session> {
     auto rows = db.Run("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
     if (rows.Empty())
       return Refused(StorageFailure::SessionUnknown, "the session ticket is not known; log in again");
     if (rows.Int(0, 1) <= now)
       return Refused(StorageFailure::SessionExpired, "the session ticket has expired; log in again");
-    return rows.Text(0, 0);
+    return Session{rows.Text(0, 0), rows.Int(0, 1)};
   });
 }
 

@@ -206,15 +206,15 @@ StorageResult<LoginOutcome> SqliteStorage::LoginCustom(const std::string& custom
   });
 }
 
-StorageResult<std::string> SqliteStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
-  return Read<std::string>("session check", [&](SqliteConnection& db) -> StorageResult<std::string> {
+StorageResult<Session> SqliteStorage::GetSession(const std::string& ticketHash, int64_t now) {
+  return Read<Session>("session check", [&](SqliteConnection& db) -> StorageResult<Session> {
     auto q = db.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?");
     q.BindBlob(1, ticketHash.data(), ticketHash.size());
     if (!q.Step())
       return Refused(StorageFailure::SessionUnknown, "the session ticket is not known; log in again");
     if (q.Int(1) <= now)
       return Refused(StorageFailure::SessionExpired, "the session ticket has expired; log in again");
-    return q.Text(0);
+    return Session{q.Text(0), q.Int(1)};
   });
 }
 

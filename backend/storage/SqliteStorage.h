@@ -37,7 +37,7 @@ class SqliteStorage final : public IStorage {
   StorageResult<LoginOutcome> LoginCustom(const std::string& customId, bool create,
                                           const std::string& ticketHash, int64_t now,
                                           int64_t expiresAt) override;
-  StorageResult<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) override;
+  StorageResult<Session> GetSession(const std::string& ticketHash, int64_t now) override;
 
   StorageResult<Profile> GetProfile(const std::string& playerId) override;
   StorageResult<Done> SetDisplayName(const std::string& playerId, const std::string& name,

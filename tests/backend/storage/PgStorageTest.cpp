@@ -56,7 +56,7 @@ TEST_F(BackendPgStorageTest, CreatesOnceReopensAndRefusesANewerSchema) {
   auto second = Open();  // a second node on the same database while the first still runs
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->WasCreated());
-  EXPECT_TRUE(second->SessionPlayer(std::string(32, 'x'), 50).Ok());
+  EXPECT_TRUE(second->GetSession(std::string(32, 'x'), 50).Ok());
   first.reset();
   second.reset();
 

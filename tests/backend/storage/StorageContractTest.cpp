@@ -67,16 +67,17 @@ TEST_P(BackendStorageContractTest, AccountsAreMadeOnceAndSessionsExpire) {
   ASSERT_TRUE(other.Ok());
   EXPECT_NE(other.Value().player_id, first.Value().player_id);
 
-  auto session = store->SessionPlayer(kTicket, kNow + 9);
+  auto session = store->GetSession(kTicket, kNow + 9);
   ASSERT_TRUE(session.Ok());
-  EXPECT_EQ(session.Value(), first.Value().player_id);
-  EXPECT_EQ(FailureOf(store->SessionPlayer(kTicket, kNow + 10)), StorageFailure::SessionExpired);
-  EXPECT_EQ(FailureOf(store->SessionPlayer(std::string(32, 'z'), kNow)), StorageFailure::SessionUnknown);
+  EXPECT_EQ(session.Value().player_id, first.Value().player_id);
+  EXPECT_EQ(session.Value().expires_at, kNow + 10);
+  EXPECT_EQ(FailureOf(store->GetSession(kTicket, kNow + 10)), StorageFailure::SessionExpired);
+  EXPECT_EQ(FailureOf(store->GetSession(std::string(32, 'z'), kNow)), StorageFailure::SessionUnknown);
 
   // Everything above outlives the store being closed and opened again.
   ASSERT_TRUE(Reopen());
   EXPECT_FALSE(store->WasCreated());
-  EXPECT_EQ(store->SessionPlayer(std::string(32, 'u'), kNow).Value(), first.Value().player_id);
+  EXPECT_EQ(store->GetSession(std::string(32, 'u'), kNow).Value().player_id, first.Value().player_id);
   EXPECT_EQ(store->LoginCustom("guest", false, kTicket, kNow, kNow + 10).Value().player_id,
             first.Value().player_id);
 }
