@@ -49,7 +49,11 @@ void PgConnection::Reconnect() {
   _conn = PQconnectdbParams(keywords, values, 1);
   if (!_conn) throw PgError(fmt::format("cannot connect to {}: out of memory", _label));
   if (PQstatus(_conn) != CONNECTION_OK) {
-    throw PgError(fmt::format("cannot connect to {}: {}", _label, Trimmed(PQerrorMessage(_conn))), "08001");
+    std::string message = Trimmed(PQerrorMessage(_conn));
+    // A throwing constructor runs no destructor: the failed handle is freed here.
+    PQfinish(_conn);
+    _conn = nullptr;
+    throw PgError(fmt::format("cannot connect to {}: {}", _label, message), "08001");
   }
   PQsetNoticeProcessor(_conn, IgnoreNotice, nullptr);
   // Durable unless a write says otherwise: money never depends on the server's default.

@@ -3,6 +3,7 @@
 // new hour starts a new total; and a long session of honest rewards under the shipped limits is never
 // refused.
 
+#include "backend/server/GrantLimits.h"
 #include "tests/backend/support/TestService.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,22 @@ TEST_F(BackendGrantLimitTest, GrantsBeyondTheLimitsAreRefusedCountedAndChangeNot
   service.AdvanceClock(3600);
   EXPECT_EQ(Add("C1", 100).status, 200);
   EXPECT_EQ(Balance("C1"), 1100);
+}
+
+TEST(BackendGrantLimitsTest, LimitsAreReadStrictlyAndTheWildcardCoversTheRest) {
+  std::string error;
+  auto limits = GrantLimits::Parse(
+      R"({"C0": {"largest": 5, "per_hour": 50}, "*": {"largest": 1, "per_hour": 2}})", &error);
+  ASSERT_TRUE(limits) << error;
+  EXPECT_EQ(limits->For("C0")->perHour, 50);
+  EXPECT_EQ(limits->For("C9")->largest, 1);
+  EXPECT_FALSE(GrantLimits::Parse(R"({"C0": {"largest": 5, "per_hour": 50}})", &error)->For("C1"));
+  for (const char* bad : {"[]", "not json", R"({"C0": {"largest": 5}})",
+                          R"({"C0": {"largest": -1, "per_hour": 1}})", R"({"C0": 7})"}) {
+    error.clear();
+    EXPECT_FALSE(GrantLimits::Parse(bad, &error)) << bad;
+    EXPECT_NE(error.find("grant_limits"), std::string::npos) << bad << ": " << error;
+  }
 }
 
 // The shipped limits against the shipped rewards: three hours of a very busy player (a kill of a bot every

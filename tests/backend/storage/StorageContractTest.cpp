@@ -78,8 +78,9 @@ TEST_P(BackendStorageContractTest, AccountsAreMadeOnceAndSessionsExpire) {
   ASSERT_TRUE(Reopen());
   EXPECT_FALSE(store->WasCreated());
   EXPECT_EQ(store->GetSession(std::string(32, 'u'), kNow).Value().player_id, first.Value().player_id);
-  EXPECT_EQ(store->LoginCustom("guest", false, kTicket, kNow, kNow + 10).Value().player_id,
-            first.Value().player_id);
+  auto later = store->LoginCustom("guest", false, std::string(32, 'v'), kNow, kNow + 10);
+  ASSERT_TRUE(later.Ok()) << later.Error().message;
+  EXPECT_EQ(later.Value().player_id, first.Value().player_id);
 }
 
 TEST_P(BackendStorageContractTest, DisplayNamesAreUniqueByKey) {
