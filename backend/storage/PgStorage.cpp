@@ -208,31 +208,36 @@ StorageResult<LoginOutcome> PgStorage::LoginCustom(const std::string& customId, 
       return Refused(StorageFailure::AccountNotFound,
                      "no account has this custom id; log in with create_account");
     }
-    // A new account's starting balances are money: its commit is durable.
+    // A new account's starting balances are money: its commit is durable. The account, its balances and the
+    // session are one statement (one round trip, all or nothing).
     db.SetDurable(true);
-    PgTransaction txn(db);
-    for (int attempt = 0; outcome.player_id.empty(); ++attempt) {
-      if (attempt > 100) throw PgError("could not find a free player id");
+    for (int attempt = 0; attempt <= 100; ++attempt) {
       std::string id = StoredForm::NewPlayerId();
       auto made = db.Run(
-          "INSERT INTO players (player_id, custom_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING "
-          "RETURNING player_id",
-          {id, customId, now});
+          "WITH player AS (INSERT INTO players (player_id, custom_id, created_at) VALUES ($1, $2, $3) "
+          "ON CONFLICT DO NOTHING RETURNING player_id), "
+          "money AS (INSERT INTO balances (player_id, currency, balance) SELECT player.player_id, c.code, "
+          "c.initial FROM player, currencies c), "
+          "session AS (INSERT INTO sessions (ticket_hash, player_id, expires_at) SELECT $4, player_id, $5 "
+          "FROM "
+          "player) SELECT player_id FROM player",
+          {id, customId, now, ticketHash, expiresAt});
       if (!made.Empty()) {
         outcome.player_id = id;
         outcome.newly_created = true;
-        db.Run("INSERT INTO balances (player_id, currency, balance) SELECT $1, code, initial FROM currencies",
-               {id});
-        break;
+        return outcome;
       }
       // Either the id is taken, or another request (on any node) made this account meanwhile.
-      auto found = db.Run("SELECT player_id FROM players WHERE custom_id = $1", {customId});
-      if (!found.Empty()) outcome.player_id = found.Text(0, 0);
+      auto found = db.Run(
+          "INSERT INTO sessions (ticket_hash, player_id, expires_at) SELECT $2, player_id, $3 FROM players "
+          "WHERE custom_id = $1 RETURNING player_id",
+          {customId, ticketHash, expiresAt});
+      if (!found.Empty()) {
+        outcome.player_id = found.Text(0, 0);
+        return outcome;
+      }
     }
-    db.Run("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES ($1, $2, $3)",
-           {ticketHash, outcome.player_id, expiresAt});
-    txn.Commit();
-    return outcome;
+    throw PgError("could not find a free player id");
   });
 }
 
