@@ -7,6 +7,7 @@ find_package(spdlog CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
+find_package(PostgreSQL REQUIRED)  # libpq (libpq-dev); target PostgreSQL::PostgreSQL
 find_package(msgpack CONFIG REQUIRED)  # found in cmake/msgpackc-cxx; target msgpackc-cxx
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET GLOBAL libenet)

@@ -20,7 +20,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   libbullet-dev librecast-dev libenet-dev libmsgpack-cxx-dev
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql nginx
   libsodium-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format ccache

@@ -3,9 +3,11 @@
 #include "backend/api/FieldReader.h"
 #include "backend/api/JsonBody.h"
 #include "backend/api/Messages.h"
+#include "backend/api/OpenApiDocument.h"
 #include "backend/server/DisplayNameRules.h"
 #include "backend/server/SessionTickets.h"
 #include "backend/storage/IStorage.h"
+#include "engine/log/Log.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -22,6 +24,9 @@ using nlohmann::json;
 constexpr size_t kMaxKeyBytes = kMaxDataKeyBytes;
 constexpr size_t kMaxKeysPerRequest = 100;
 constexpr int64_t kMaxLeaderboardRows = 100;
+// Grant limits changed in the title data apply on every node within this time.
+constexpr auto kGrantLimitsStaleness = std::chrono::seconds(10);
+constexpr int64_t kGrantWindowSeconds = 3600;
 
 json ParseBody(const httplib::Request& request) {
   return ParseJsonBody(request.body);
@@ -134,6 +139,8 @@ const std::vector<BackendRoutes::Route>& BackendRoutes::Table() {
   using B = BackendRoutes;
   static const std::vector<Route> table = {
       {"GET", "/healthz", Access::Open, &B::Health},
+      {"GET", "/readyz", Access::Open, &B::Ready},
+      {"GET", "/v1/openapi.json", Access::Open, &B::OpenApi},
       {"POST", "/v1/login/custom", Access::Open, &B::Login},
       {"GET", "/v1/profile", Access::Player, &B::GetProfile},
       {"PUT", "/v1/profile/display-name", Access::Player, &B::SetDisplayName},
@@ -150,6 +157,7 @@ const std::vector<BackendRoutes::Route>& BackendRoutes::Table() {
       {"PUT", "/v1/admin/title-data", Access::Admin, &B::PutTitleData},
       {"PUT", "/v1/admin/catalog", Access::Admin, &B::PutCatalog},
       {"PUT", "/v1/admin/currencies", Access::Admin, &B::PutCurrencies},
+      {"GET", "/v1/admin/grant-refusals", Access::Admin, &B::GetGrantRefusals},
   };
   return table;
 }
@@ -182,6 +190,10 @@ ApiError BackendRoutes::ToApiError(const StorageError& error) {
       return {404, "item_not_found", error.message};
     case StorageFailure::PriceMismatch:
       return {409, "price_mismatch", error.message};
+    case StorageFailure::GrantTooLarge:
+      return {429, "grant_too_large", error.message};
+    case StorageFailure::GrantLimitReached:
+      return {429, "grant_limit_reached", error.message};
     case StorageFailure::Failed:
       break;
   }
@@ -221,9 +233,12 @@ Result<std::string, ApiError> BackendRoutes::Authorize(Access access, const http
   if (hash.empty()) {
     return ApiError{401, "invalid_session", "send a session ticket as 'Authorization: Bearer <ticket>'"};
   }
-  auto player = _storage.SessionPlayer(hash, Now());
-  if (!player.Ok()) return ToApiError(player.Error());
-  return player.Value();
+  const int64_t now = Now();
+  if (auto player = _sessions.Find(hash, now)) return *player;
+  auto session = _storage.GetSession(hash, now);
+  if (!session.Ok()) return ToApiError(session.Error());
+  _sessions.Remember(hash, session.Value().player_id, session.Value().expires_at);
+  return session.Value().player_id;
 }
 
 std::optional<ApiError> BackendRoutes::AuthorizeAdmin(const httplib::Request& request) const {
@@ -272,16 +287,32 @@ BackendRoutes::Reply BackendRoutes::Health(const httplib::Request&, const std::s
   return json{{"ok", true}};
 }
 
+// Open to load balancers and probes: the answer names no path or address, the log has the details.
+BackendRoutes::Reply BackendRoutes::Ready(const httplib::Request&, const std::string&) {
+  auto ready = _storage.CheckReady();
+  if (!ready.Ok()) {
+    engine::log::Error("BackendRoutes: not ready: {}", ready.Error().message);
+    return ApiError{503, "not_ready", "the database does not answer"};
+  }
+  return json{{"ready", true}};
+}
+
+BackendRoutes::Reply BackendRoutes::OpenApi(const httplib::Request&, const std::string&) {
+  static const json document = json::parse(OpenApiDocument::Text());
+  return document;
+}
+
 BackendRoutes::Reply BackendRoutes::Login(const httplib::Request& request, const std::string&) {
   auto body = LoginRequest::FromJson(ParseBody(request));
   if (body.custom_id.empty() || body.custom_id.size() > kMaxKeyBytes) {
     throw FieldError("custom_id", fmt::format("must have 1 to {} bytes", kMaxKeyBytes));
   }
   std::string ticket = SessionTickets::NewTicket();
+  std::string hash = SessionTickets::Hash(ticket);
   int64_t now = Now();
   int64_t expiresAt = now + _settings.sessionSeconds;
-  auto outcome =
-      _storage.LoginCustom(body.custom_id, body.create_account, SessionTickets::Hash(ticket), now, expiresAt);
+  auto outcome = _storage.LoginCustom(body.custom_id, body.create_account, hash, now, expiresAt);
+  if (outcome.Ok()) _sessions.Remember(hash, outcome.Value().player_id, expiresAt);
   return Then(outcome, [&](const LoginOutcome& o) {
     return LoginReply{ticket, o.player_id, o.newly_created, expiresAt}.ToJson();
   });
@@ -320,20 +351,83 @@ BackendRoutes::Reply BackendRoutes::GetInventory(const httplib::Request&, const 
   return Then(_storage.GetInventory(playerId), [](const BalanceMap& b) { return Inventory{b}.ToJson(); });
 }
 
+// The game grants its own rewards, so a player's ticket could otherwise mint any amount: every grant is held
+// to the title's limits, checked and counted by the store together with the balance change.
 BackendRoutes::Reply BackendRoutes::AddCurrency(const httplib::Request& request,
                                                 const std::string& playerId) {
-  return ChangeCurrency(request, playerId, false);
+  auto body = CurrencyAmount::FromJson(ParseBody(request));
+  const int64_t now = Now();
+  GrantRules rules{0, 0, now - now % kGrantWindowSeconds, now};
+  std::string problem;
+  if (auto limits = CurrentGrantLimits(&problem)) {
+    if (auto limit = limits->For(body.currency)) {
+      rules.largest = limit->largest;
+      rules.perWindow = limit->perHour;
+    } else {
+      problem =
+          fmt::format("title data '{}' sets no limit for '{}'", GrantLimits::kTitleDataKey, body.currency);
+    }
+  }
+  auto balance = _storage.Grant(playerId, body.currency, body.amount, rules);
+  if (!balance.Ok()) {
+    const StorageError& error = balance.Error();
+    if (error.failure == StorageFailure::UnknownCurrency) {
+      return ApiError{400, "unknown_currency", "field 'currency': " + error.message};
+    }
+    if (error.failure == StorageFailure::GrantTooLarge ||
+        error.failure == StorageFailure::GrantLimitReached) {
+      engine::log::Warning("BackendRoutes: refused a grant of {} {} to {}: {}", body.amount, body.currency,
+                           playerId, problem.empty() ? error.message : problem);
+      if (!problem.empty()) return ApiError{429, "grant_too_large", problem + "; no grants are allowed"};
+    }
+  }
+  return Then(balance, [&](int64_t b) { return BalanceReply{body.currency, b}.ToJson(); });
+}
+
+std::optional<GrantLimits> BackendRoutes::CurrentGrantLimits(std::string* problem) {
+  std::lock_guard lock(_grantLimitsMutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (!_grantLimitsRead || now - *_grantLimitsRead >= kGrantLimitsStaleness) {
+    auto data = _storage.GetTitleData({GrantLimits::kTitleDataKey});
+    if (!data.Ok()) {
+      *problem = "the grant limits cannot be read: " + data.Error().message;
+      return std::nullopt;  // not cached: the next grant tries again
+    }
+    _grantLimits.reset();
+    _grantLimitsProblem.clear();
+    auto text = data.Value().find(GrantLimits::kTitleDataKey);
+    if (text == data.Value().end()) {
+      // Kept working as before limits existed, so that an old database does not break the game's rewards.
+      if (!_grantLimitsWarned) {
+        engine::log::Warning(
+            "BackendRoutes: the title data has no '{}'; currency grants are not bounded until "
+            "the title content is seeded again",
+            GrantLimits::kTitleDataKey);
+        _grantLimitsWarned = true;
+      }
+      _grantLimits = GrantLimits::Unbounded();
+    } else {
+      _grantLimits = GrantLimits::Parse(text->second, &_grantLimitsProblem);
+    }
+    if (!_grantLimits)
+      engine::log::Error("BackendRoutes: {}; currency grants are refused", _grantLimitsProblem);
+    _grantLimitsRead = now;
+  }
+  if (!_grantLimits) *problem = _grantLimitsProblem;
+  return _grantLimits;
+}
+
+BackendRoutes::Reply BackendRoutes::GetGrantRefusals(const httplib::Request& request, const std::string&) {
+  std::string player = QueryText(request, "player_id");
+  return Then(_storage.GrantRefusals(player), [&](int64_t count) {
+    return json{{"player_id", player}, {"refusals", count}};
+  });
 }
 
 BackendRoutes::Reply BackendRoutes::SubtractCurrency(const httplib::Request& request,
                                                      const std::string& playerId) {
-  return ChangeCurrency(request, playerId, true);
-}
-
-BackendRoutes::Reply BackendRoutes::ChangeCurrency(const httplib::Request& request,
-                                                   const std::string& playerId, bool subtract) {
   auto body = CurrencyAmount::FromJson(ParseBody(request));
-  auto balance = _storage.ChangeCurrency(playerId, body.currency, body.amount, subtract);
+  auto balance = _storage.ChangeCurrency(playerId, body.currency, body.amount, true);
   if (!balance.Ok() && balance.Error().failure == StorageFailure::UnknownCurrency) {
     return ApiError{400, "unknown_currency", "field 'currency': " + balance.Error().message};
   }

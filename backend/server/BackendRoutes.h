@@ -4,13 +4,17 @@
 // with another method answers 405 with the methods of that path.
 
 #include "backend/api/ApiError.h"
+#include "backend/server/GrantLimits.h"
+#include "backend/server/SessionCache.h"
 #include "backend/storage/Result.h"
 #include "backend/storage/StorageError.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +72,8 @@ class BackendRoutes {
   std::optional<ApiError> AuthorizeAdmin(const httplib::Request& request) const;
 
   Reply Health(const httplib::Request& request, const std::string& playerId);
+  Reply Ready(const httplib::Request& request, const std::string& playerId);
+  Reply OpenApi(const httplib::Request& request, const std::string& playerId);
   Reply Login(const httplib::Request& request, const std::string& playerId);
   Reply GetProfile(const httplib::Request& request, const std::string& playerId);
   Reply SetDisplayName(const httplib::Request& request, const std::string& playerId);
@@ -76,7 +82,6 @@ class BackendRoutes {
   Reply GetInventory(const httplib::Request& request, const std::string& playerId);
   Reply AddCurrency(const httplib::Request& request, const std::string& playerId);
   Reply SubtractCurrency(const httplib::Request& request, const std::string& playerId);
-  Reply ChangeCurrency(const httplib::Request& request, const std::string& playerId, bool subtract);
   Reply GetTitleData(const httplib::Request& request, const std::string& playerId);
   Reply GetCatalog(const httplib::Request& request, const std::string& playerId);
   Reply Purchase(const httplib::Request& request, const std::string& playerId);
@@ -85,11 +90,23 @@ class BackendRoutes {
   Reply PutTitleData(const httplib::Request& request, const std::string& playerId);
   Reply PutCatalog(const httplib::Request& request, const std::string& playerId);
   Reply PutCurrencies(const httplib::Request& request, const std::string& playerId);
+  Reply GetGrantRefusals(const httplib::Request& request, const std::string& playerId);
+
+  // The title's grant limits, read through the store at most every few seconds; nullopt and `problem` set
+  // when the title data has none or they cannot be read.
+  std::optional<GrantLimits> CurrentGrantLimits(std::string* problem);
 
   int64_t Now() const;
 
   IStorage& _storage;
   RouteSettings _settings;
+  SessionCache _sessions;
+
+  std::mutex _grantLimitsMutex;
+  std::optional<GrantLimits> _grantLimits;
+  std::string _grantLimitsProblem;
+  bool _grantLimitsWarned = false;
+  std::optional<std::chrono::steady_clock::time_point> _grantLimitsRead;
 };
 
 }  // namespace backend

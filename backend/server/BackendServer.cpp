@@ -3,12 +3,13 @@
 #include "backend/api/ApiError.h"
 #include "backend/server/BackendRoutes.h"
 #include "backend/storage/ContentSeed.h"
-#include "backend/storage/SqliteStorage.h"
+#include "backend/storage/StorageOpener.h"
 #include "engine/log/Log.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -53,19 +54,6 @@ bool BackendServer::Start(std::string* error) {
     *error = "session hours must be positive";
     return false;
   }
-  if (_options.openStorage) {
-    _storage = _options.openStorage(error);
-  } else {
-    _storage = SqliteStorage::Open(StorageOptions{_options.dbPath, _options.fullSync, 4}, error);
-  }
-  if (!_storage) return false;
-  if (_storage->WasCreated() && !_options.seedContentDir.empty()) {
-    if (!SeedFromContent(*_storage, _options.seedContentDir, _options.versionText, error)) return false;
-    engine::log::Info("BackendServer: seeded new database from {}", _options.seedContentDir);
-  }
-
-  RouteSettings settings{_options.adminKey, std::llround(_options.sessionHours * 3600.0), _options.clock};
-  _routes = std::make_unique<BackendRoutes>(*_storage, settings);
   _http = std::make_unique<httplib::Server>();
   httplib::Server& http = *_http;
   // Each keep-alive connection occupies a pool thread for its life; the pool size is a run-time setting.
@@ -113,8 +101,7 @@ bool BackendServer::Start(std::string* error) {
         "application/json");
     return httplib::Server::HandlerResponse::Handled;
   });
-  _routes->Register(http);
-
+  // The port is bound before the database is opened: a busy port must not leave a new database file behind.
   if (_options.port == 0) {
     int port = http.bind_to_any_port(_options.host);
     _port = port > 0 ? static_cast<uint16_t>(port) : 0;
@@ -130,6 +117,30 @@ bool BackendServer::Start(std::string* error) {
   // The library listens with a backlog of 5, which overflows when many clients reconnect at once.
   if (listenSocket >= 0) ::listen(listenSocket, kListenBacklog);
   http.set_socket_options([](socket_t) {});
+
+  if (_options.openStorage) {
+    _storage = _options.openStorage(error);
+  } else {
+    _storage =
+        StorageOpener::Open(StoreSettings{_options.dbPath, _options.dbConnections, _options.fullSync}, error);
+  }
+  if (_storage && _storage->WasCreated() && !_options.seedContentDir.empty()) {
+    if (SeedFromContent(*_storage, _options.seedContentDir, _options.versionText, error)) {
+      engine::log::Info("BackendServer: seeded new database from {}", _options.seedContentDir);
+    } else {
+      _storage.reset();
+    }
+  }
+  if (!_storage) {
+    // The library closes its socket only when it stops listening, and it never started.
+    if (listenSocket >= 0) ::close(listenSocket);
+    _http.reset();
+    _port = 0;
+    return false;
+  }
+  RouteSettings settings{_options.adminKey, std::llround(_options.sessionHours * 3600.0), _options.clock};
+  _routes = std::make_unique<BackendRoutes>(*_storage, settings);
+  _routes->Register(http);
 
   _thread = std::thread([this] { _http->listen_after_bind(); });
   // Stop() only works once the accept loop runs; wait for it so an early Stop cannot hang.

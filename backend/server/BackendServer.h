@@ -20,9 +20,10 @@ class BackendRoutes;
 
 struct BackendServerOptions {
   std::string host = "127.0.0.1";
-  uint16_t port = 0;  // 0 picks a free port; read it back with Port()
-  std::string dbPath;
-  std::string adminKey;  // empty: the admin routes answer 403
+  uint16_t port = 0;       // 0 picks a free port; read it back with Port()
+  std::string dbPath;      // a SQLite file, or a postgresql:// URL
+  int dbConnections = 16;  // PostgreSQL connection pool size
+  std::string adminKey;    // empty: the admin routes answer 403
   double sessionHours = 24;
   int threads = 16;  // each open keep-alive connection holds one
   bool fullSync = false;
@@ -31,7 +32,7 @@ struct BackendServerOptions {
   std::string versionText;
   // Unix seconds; tests replace it to reach expiry without waiting.
   std::function<int64_t()> clock;
-  // When set, opens the store instead of the SQLite file at `dbPath` (nullptr and `error` set on failure).
+  // When set, opens the store instead of the one `dbPath` names (nullptr and `error` set on failure).
   std::function<std::unique_ptr<IStorage>(std::string* error)> openStorage;
 };
 

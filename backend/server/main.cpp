@@ -26,6 +26,7 @@ struct Flags {
   std::string logFile;
   double sessionHours = 24;
   int threads = 64;
+  int dbConnections = 16;
   std::string synchronous = "normal";
   std::string seedDb;
   std::string seedContent;
@@ -68,7 +69,7 @@ int Seed(const ProgramCommandLine& cli, const Flags& flags) {
 }
 
 int Serve(ProgramCommandLine& cli, const Flags& flags) {
-  if (flags.db.empty()) return cli.Refuse("--db PATH is required");
+  if (flags.db.empty()) return cli.Refuse("--db PATH|URL is required");
   backend::BackendServerOptions options;
   std::string error;
   if (!ProgramCommandLine::SplitHostPort(flags.listen, &options.host, &options.port, &error)) {
@@ -83,6 +84,7 @@ int Serve(ProgramCommandLine& cli, const Flags& flags) {
   options.dbPath = flags.db;
   options.sessionHours = flags.sessionHours;
   options.threads = flags.threads;
+  options.dbConnections = flags.dbConnections;
   options.fullSync = flags.synchronous == "full";
   if (auto exit = cli.StartLog(flags.logFile)) return *exit;
 
@@ -119,7 +121,12 @@ int main(int argc, char** argv) {
   app.add_option("--listen", flags.listen, "HOST:PORT to serve on; port 0 picks a free one")
       ->capture_default_str()
       ->check(ProgramCommandLine::HostPort());
-  app.add_option("--db", flags.db, "SQLite database file (created on first start)");
+  app.add_option("--db", flags.db,
+                 "SQLite database file (created on first start), or postgresql://user@host:port/database");
+  app.add_option("--db-connections", flags.dbConnections,
+                 "PostgreSQL connections shared by the request threads")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
   app.add_option(
       "--admin-key-file", flags.adminKeyFile,
       "file holding the admin key (else $ARENA_ADMIN_KEY; without one the admin routes answer 403)");
@@ -136,7 +143,7 @@ int main(int argc, char** argv) {
   app.add_option("--log-file", flags.logFile, "also append the log to this file");
   CLI::App* seed =
       app.add_subcommand("seed", "load title data, currencies and catalogue from a content folder");
-  seed->add_option("--db", flags.seedDb, "SQLite database file")->required();
+  seed->add_option("--db", flags.seedDb, "SQLite database file or postgresql:// URL")->required();
   seed->add_option("--content", flags.seedContent, "content folder, e.g. content/title")->required();
   if (auto exit = cli.Parse(argc, argv)) return *exit;
   return seed->parsed() ? Seed(cli, flags) : Serve(cli, flags);

@@ -2,7 +2,7 @@
 
 #include "backend/api/FieldReader.h"
 #include "backend/api/JsonBody.h"
-#include "backend/storage/SqliteStorage.h"
+#include "backend/storage/StorageOpener.h"
 
 #include <fmt/format.h>
 
@@ -130,7 +130,7 @@ bool SeedFromContent(IStorage& storage, const std::string& contentDir, const std
 
 bool SeedFromContent(const std::string& dbPath, const std::string& contentDir, const std::string& versionText,
                      std::string* error) {
-  auto storage = SqliteStorage::Open(StorageOptions{dbPath, false, 1}, error);
+  auto storage = StorageOpener::Open(StoreSettings{dbPath, 1, false}, error);
   if (!storage) return false;
   return SeedFromContent(*storage, contentDir, versionText, error);
 }

@@ -13,11 +13,11 @@ namespace backend {
 bool LoadSeedContent(const std::string& contentDir, const std::string& versionText, SeedData* seed,
                      std::string* error);
 
-// Loads the content and applies it to any store; the overload with a path opens that SQLite file. Seeding
+// Loads the content and applies it to any store; the overload with a --db value opens that store. Seeding
 // again replaces the same title data keys, currencies and catalogue.
 bool SeedFromContent(IStorage& storage, const std::string& contentDir, const std::string& versionText,
                      std::string* error);
-bool SeedFromContent(const std::string& dbPath, const std::string& contentDir, const std::string& versionText,
+bool SeedFromContent(const std::string& db, const std::string& contentDir, const std::string& versionText,
                      std::string* error);
 
 }  // namespace backend

@@ -13,6 +13,11 @@
 
 namespace backend {
 
+struct Session {
+  std::string player_id;
+  int64_t expires_at = 0;  // Unix seconds
+};
+
 struct LoginOutcome {
   std::string player_id;
   bool newly_created = false;
@@ -25,20 +30,32 @@ struct SeedData {
   std::optional<Catalog> catalog;
 };
 
+// What a player may grant itself: each grant at most `largest`, together at most `perWindow` in the window
+// that began at `windowStart` (a grant in a later window starts a new count).
+struct GrantRules {
+  int64_t largest = 0;
+  int64_t perWindow = 0;
+  int64_t windowStart = 0;
+  int64_t now = 0;
+};
+
 class IStorage {
  public:
   virtual ~IStorage() = default;
 
   // True when opening this store created it empty.
   virtual bool WasCreated() const = 0;
+  // Done when the store answers a query now; Failed names why not (unreachable, damaged, replaced).
+  virtual StorageResult<Done> CheckReady() = 0;
 
   // Finds the account of `customId` (making it when `create`, with every currency at its starting balance)
   // and opens a session for it. AccountNotFound without `create`.
   virtual StorageResult<LoginOutcome> LoginCustom(const std::string& customId, bool create,
                                                   const std::string& ticketHash, int64_t now,
                                                   int64_t expiresAt) = 0;
-  // The player a session belongs to; SessionUnknown or SessionExpired (expired when `now` >= its expiry).
-  virtual StorageResult<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) = 0;
+  // The session of a ticket hash: its player and expiry; SessionUnknown or SessionExpired (expired when `now`
+  // >= its expiry). Sessions end only by expiring.
+  virtual StorageResult<Session> GetSession(const std::string& ticketHash, int64_t now) = 0;
 
   virtual StorageResult<Profile> GetProfile(const std::string& playerId) = 0;
   // `nameKey` is the case-folded form of `name` that must be unique among players (NameTaken).
@@ -56,6 +73,12 @@ class IStorage {
   // BalanceLimit leave it unchanged.
   virtual StorageResult<int64_t> ChangeCurrency(const std::string& playerId, const std::string& currency,
                                                 int64_t amount, bool subtract) = 0;
+  // Adds `amount` >= 0 as ChangeCurrency does, counted against the player's grants of that currency in the
+  // window; GrantTooLarge or GrantLimitReached change nothing but the player's refusal count.
+  virtual StorageResult<int64_t> Grant(const std::string& playerId, const std::string& currency,
+                                       int64_t amount, const GrantRules& rules) = 0;
+  // How many grants of the player were refused so far; 0 for a player never refused.
+  virtual StorageResult<int64_t> GrantRefusals(const std::string& playerId) = 0;
   // Takes the price and grants the bundle together, or changes nothing: ItemNotFound, PriceMismatch,
   // InsufficientFunds, BalanceLimit.
   virtual StorageResult<PurchaseReply> Purchase(const std::string& playerId,

@@ -58,6 +58,20 @@ CREATE TABLE statistics (
 );
 CREATE INDEX statistics_rank ON statistics(name, value DESC, reached ASC);
 )sql",
+    R"sql(
+CREATE TABLE grant_windows (
+  player_id TEXT NOT NULL REFERENCES players(player_id),
+  currency TEXT NOT NULL,
+  window_start INTEGER NOT NULL,
+  total INTEGER NOT NULL,
+  PRIMARY KEY (player_id, currency)
+) WITHOUT ROWID;
+CREATE TABLE grant_refusals (
+  player_id TEXT PRIMARY KEY REFERENCES players(player_id),
+  count INTEGER NOT NULL,
+  last_at INTEGER NOT NULL
+);
+)sql",
 };
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
 static_assert(kMigrationCount == SqliteSchema::kVersion);

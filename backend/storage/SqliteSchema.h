@@ -8,7 +8,7 @@ class SqliteConnection;
 
 class SqliteSchema {
  public:
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
 
   // Creates or migrates the schema; true when the database was empty. Throws SqliteError when the file holds
   // a newer schema than this program knows.

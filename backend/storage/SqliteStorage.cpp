@@ -2,6 +2,7 @@
 
 #include "backend/storage/SqliteConnection.h"
 #include "backend/storage/SqliteSchema.h"
+#include "backend/storage/StoredForm.h"
 #include "backend/storage/WriteQueue.h"
 #include "engine/log/Log.h"
 
@@ -13,32 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-// Short ids that read well on a leaderboard: no I, L, O or U to confuse with digits or each other.
-constexpr char kIdAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-constexpr size_t kIdLength = 8;
-
-std::string NewPlayerId() {
-  unsigned char bytes[kIdLength];
-  randombytes_buf(bytes, sizeof bytes);
-  std::string id;
-  for (unsigned char b : bytes) id += kIdAlphabet[b % 32];
-  return id;
-}
-
 StorageError Refused(StorageFailure failure, std::string message) {
   return StorageError{failure, std::move(message)};
-}
-
-std::vector<CurrencyAmount> AmountsFromText(const std::string& text) {
-  std::vector<CurrencyAmount> amounts;
-  for (const auto& entry : json::parse(text)) amounts.push_back(CurrencyAmount::FromJson(entry));
-  return amounts;
-}
-
-std::string AmountsToText(const std::vector<CurrencyAmount>& amounts) {
-  json array = json::array();
-  for (const auto& a : amounts) array.push_back(a.ToJson());
-  return array.dump();
 }
 
 std::optional<int64_t> CurrencyInitial(SqliteConnection& db, const std::string& code) {
@@ -109,6 +86,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
     return nullptr;
   }
   std::unique_ptr<SqliteStorage> storage(new SqliteStorage());
+  storage->_path = options.path;
   try {
     storage->_writer = std::make_unique<SqliteConnection>(options.path, true);
     SqliteConnection& db = *storage->_writer;
@@ -134,13 +112,28 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const StorageOptions& options
       storage->_idleReaders.push_back(std::move(reader));
     }
   } catch (const SqliteError& e) {
+    // Say which file: "file is not a database" alone does not tell an operator where to look.
     *error = e.what();
+    if (error->find(options.path) == std::string::npos) *error = options.path + ": " + *error;
     return nullptr;
   }
   return storage;
 }
 
 SqliteStorage::~SqliteStorage() = default;
+
+StorageResult<Done> SqliteStorage::CheckReady() {
+  // A fresh connection reads the file as it is now: one deleted, replaced or overwritten since the start
+  // fails here even while the pooled connections still hold the old one open.
+  try {
+    SqliteConnection probe(_path, false);
+    auto q = probe.Prepare("SELECT version FROM schema_version");
+    if (!q.Step()) return Refused(StorageFailure::Failed, _path + " has no schema version");
+    return Done{};
+  } catch (const SqliteError& e) {
+    return Refused(StorageFailure::Failed, e.what());
+  }
+}
 
 template <typename T, typename F>
 StorageResult<T> SqliteStorage::Write(const char* what, F&& body) {
@@ -186,7 +179,7 @@ StorageResult<LoginOutcome> SqliteStorage::LoginCustom(const std::string& custom
     } else {
       outcome.newly_created = true;
       for (int attempt = 0; outcome.player_id.empty(); ++attempt) {
-        std::string id = NewPlayerId();
+        std::string id = StoredForm::NewPlayerId();
         auto taken = db.Prepare("SELECT 1 FROM players WHERE player_id = ?");
         taken.Bind(1, id);
         if (!taken.Step()) outcome.player_id = id;
@@ -213,15 +206,15 @@ StorageResult<LoginOutcome> SqliteStorage::LoginCustom(const std::string& custom
   });
 }
 
-StorageResult<std::string> SqliteStorage::SessionPlayer(const std::string& ticketHash, int64_t now) {
-  return Read<std::string>("session check", [&](SqliteConnection& db) -> StorageResult<std::string> {
+StorageResult<Session> SqliteStorage::GetSession(const std::string& ticketHash, int64_t now) {
+  return Read<Session>("session check", [&](SqliteConnection& db) -> StorageResult<Session> {
     auto q = db.Prepare("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = ?");
     q.BindBlob(1, ticketHash.data(), ticketHash.size());
     if (!q.Step())
       return Refused(StorageFailure::SessionUnknown, "the session ticket is not known; log in again");
     if (q.Int(1) <= now)
       return Refused(StorageFailure::SessionExpired, "the session ticket has expired; log in again");
-    return q.Text(0);
+    return Session{q.Text(0), q.Int(1)};
   });
 }
 
@@ -312,6 +305,81 @@ StorageResult<int64_t> SqliteStorage::ChangeCurrency(const std::string& playerId
   });
 }
 
+namespace {
+
+constexpr const char* kGrantWindowSql =
+    "INSERT INTO grant_windows (player_id, currency, window_start, total) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (player_id, currency) DO UPDATE SET total = CASE WHEN grant_windows.window_start = "
+    "excluded.window_start THEN grant_windows.total + excluded.total ELSE excluded.total END, window_start = "
+    "excluded.window_start WHERE grant_windows.window_start <> excluded.window_start OR grant_windows.total "
+    "+ "
+    "excluded.total <= ?5 RETURNING total";
+
+void CountRefusal(SqliteConnection& db, const std::string& playerId, int64_t now) {
+  db.Prepare(
+        "INSERT INTO grant_refusals (player_id, count, last_at) VALUES (?, 1, ?) ON CONFLICT (player_id) DO "
+        "UPDATE SET count = count + 1, last_at = excluded.last_at")
+      .Bind(1, playerId)
+      .Bind(2, now)
+      .Run();
+}
+
+}  // namespace
+
+StorageResult<int64_t> SqliteStorage::Grant(const std::string& playerId, const std::string& currency,
+                                            int64_t amount, const GrantRules& rules) {
+  return Write<int64_t>("grant", [&](SqliteConnection& db) -> StorageResult<int64_t> {
+    std::optional<StorageError> refusal;
+    {
+      Transaction txn(db);
+      if (!CurrencyInitial(db, currency)) {
+        return Refused(StorageFailure::UnknownCurrency,
+                       fmt::format("'{}' is not a defined currency", currency));
+      }
+      if (amount > rules.largest) {
+        refusal = Refused(StorageFailure::GrantTooLarge,
+                          fmt::format("a grant of {} may add at most {}", currency, rules.largest));
+      } else {
+        int64_t next = LockedBalance(db, playerId, currency) + amount;
+        if (next > kMaxAmount) {
+          return Refused(StorageFailure::BalanceLimit,
+                         fmt::format("balance of {} cannot exceed {}", currency, kMaxAmount));
+        }
+        StoreBalance(db, playerId, currency, next);
+        bool within = amount == 0;
+        if (!within && amount <= rules.perWindow) {
+          // Its changes are made by the first step; the statement must be done before the savepoint ends.
+          auto window = db.Prepare(kGrantWindowSql);
+          window.Bind(1, playerId)
+              .Bind(2, currency)
+              .Bind(3, rules.windowStart)
+              .Bind(4, amount)
+              .Bind(5, rules.perWindow);
+          within = window.Step();
+        }
+        if (within) {
+          txn.Commit();
+          return next;
+        }
+        refusal = Refused(StorageFailure::GrantLimitReached,
+                          fmt::format("grants of {} may add at most {} per hour", currency, rules.perWindow));
+      }
+    }  // a refused grant leaves the balance and the window as they were
+    Transaction count(db);
+    CountRefusal(db, playerId, rules.now);
+    count.Commit();
+    return *refusal;
+  });
+}
+
+StorageResult<int64_t> SqliteStorage::GrantRefusals(const std::string& playerId) {
+  return Read<int64_t>("grant refusal count", [&](SqliteConnection& db) -> StorageResult<int64_t> {
+    auto q = db.Prepare("SELECT count FROM grant_refusals WHERE player_id = ?");
+    q.Bind(1, playerId);
+    return q.Step() ? q.Int(0) : 0;
+  });
+}
+
 StorageResult<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId,
                                                      const PurchaseRequest& request) {
   return Write<PurchaseReply>("purchase", [&](SqliteConnection& db) -> StorageResult<PurchaseReply> {
@@ -322,8 +390,8 @@ StorageResult<PurchaseReply> SqliteStorage::Purchase(const std::string& playerId
       return Refused(StorageFailure::ItemNotFound, fmt::format("catalogue '{}' has no item '{}'",
                                                                request.catalog_version, request.item_id));
     }
-    auto prices = AmountsFromText(item.Text(0));
-    auto bundle = AmountsFromText(item.Text(1));
+    auto prices = StoredForm::AmountsFromText(item.Text(0));
+    auto bundle = StoredForm::AmountsFromText(item.Text(1));
     const CurrencyAmount* price = nullptr;
     for (const auto& p : prices) {
       if (p.currency == request.currency) price = &p;
@@ -383,8 +451,8 @@ StorageResult<std::vector<CatalogItem>> SqliteStorage::GetCatalog(const std::str
           CatalogItem item;
           item.item_id = q.Text(0);
           item.display_name = q.Text(1);
-          item.prices = AmountsFromText(q.Text(2));
-          item.bundle = AmountsFromText(q.Text(3));
+          item.prices = StoredForm::AmountsFromText(q.Text(2));
+          item.bundle = StoredForm::AmountsFromText(q.Text(3));
           if (!q.IsNull(4)) item.custom_data = q.Text(4);
           item.consumable = q.Int(5) != 0;
           items.push_back(std::move(item));
@@ -478,8 +546,8 @@ std::optional<StorageError> SqliteStorage::PutCatalogIn(SqliteConnection& db, co
         .Bind(2, static_cast<int64_t>(i))
         .Bind(3, item.item_id)
         .Bind(4, item.display_name)
-        .Bind(5, AmountsToText(item.prices))
-        .Bind(6, AmountsToText(item.bundle));
+        .Bind(5, StoredForm::AmountsText(item.prices))
+        .Bind(6, StoredForm::AmountsText(item.bundle));
     if (item.custom_data) {
       insert.Bind(7, *item.custom_data);
     } else {

@@ -32,11 +32,12 @@ class SqliteStorage final : public IStorage {
   ~SqliteStorage() override;
 
   bool WasCreated() const override { return _created; }
+  StorageResult<Done> CheckReady() override;
 
   StorageResult<LoginOutcome> LoginCustom(const std::string& customId, bool create,
                                           const std::string& ticketHash, int64_t now,
                                           int64_t expiresAt) override;
-  StorageResult<std::string> SessionPlayer(const std::string& ticketHash, int64_t now) override;
+  StorageResult<Session> GetSession(const std::string& ticketHash, int64_t now) override;
 
   StorageResult<Profile> GetProfile(const std::string& playerId) override;
   StorageResult<Done> SetDisplayName(const std::string& playerId, const std::string& name,
@@ -49,6 +50,9 @@ class SqliteStorage final : public IStorage {
   StorageResult<BalanceMap> GetInventory(const std::string& playerId) override;
   StorageResult<int64_t> ChangeCurrency(const std::string& playerId, const std::string& currency,
                                         int64_t amount, bool subtract) override;
+  StorageResult<int64_t> Grant(const std::string& playerId, const std::string& currency, int64_t amount,
+                               const GrantRules& rules) override;
+  StorageResult<int64_t> GrantRefusals(const std::string& playerId) override;
   StorageResult<PurchaseReply> Purchase(const std::string& playerId, const PurchaseRequest& request) override;
 
   StorageResult<StringMap> GetTitleData(const std::vector<std::string>& keys) override;
@@ -78,6 +82,7 @@ class SqliteStorage final : public IStorage {
   void PutTitleDataIn(SqliteConnection& db, const StringMap& data);
 
   bool _created = false;
+  std::string _path;
   int64_t _statisticSequence = 0;  // touched only by the writer thread; orders equal leaderboard values
   std::unique_ptr<SqliteConnection> _writer;
   std::unique_ptr<WriteQueue> _writes;  // declared after _writer: stops before the connection closes

@@ -19,6 +19,8 @@ enum class StorageFailure {
   CatalogNotFound,    // no catalogue has this version
   ItemNotFound,       // the catalogue has no such item
   PriceMismatch,      // the item does not cost this amount in this currency
+  GrantTooLarge,      // one grant above the largest the title allows
+  GrantLimitReached,  // the grant would pass the total the title allows per window
   Failed,             // the store itself failed (I/O, corruption); logged where it happened
 };
 

@@ -1,6 +1,7 @@
 // backend_load: N simulated players hammer the backend (in-process by default, or --url) with the calls a
 // match makes: login, read and write the player record, add currency, buy, send a statistic, read the
-// leaderboard. Prints requests/s and p50/p99 latency per route and a one-line summary.
+// leaderboard. Prints requests/s and p50/p99 latency per route and a one-line summary. The in-process service
+// runs on a temporary SQLite file, or on PostgreSQL with --db postgresql://...
 
 #include "backend/server/BackendServer.h"
 
@@ -13,7 +14,11 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -42,9 +47,13 @@ bool ParseUrl(const std::string& url, Target* target) {
   return true;
 }
 
+// One route alone (read, login, login-new, subtract, purchase) or the mixed match workload (mix).
+std::atomic<int64_t> gNewAccounts{0};
+
 class Player {
  public:
-  Player(const Target& target, int index) : _client(target.host, target.port), _index(index) {
+  Player(const Target& target, int index, std::string route)
+      : _client(target.host, target.port), _index(index), _route(std::move(route)) {
     _client.set_tcp_nodelay(true);
     _client.set_keep_alive(true);
     _client.set_read_timeout(10, 0);
@@ -57,6 +66,7 @@ class Player {
   }
 
   void Run(const std::atomic<bool>& stop, RouteSamples& samples) {
+    if (_route != "mix") return RunOne(stop, samples);
     for (int round = 0; !stop; ++round) {
       if (round % 50 == 0 && !Login(samples)) continue;
       Call(samples, "GET user-data", "GET", "/v1/user-data?keys=base_player_gamestate", "");
@@ -71,10 +81,32 @@ class Player {
     }
   }
 
+  void RunOne(const std::atomic<bool>& stop, RouteSamples& samples) {
+    if (_route != "login-new" && !Login(samples)) return;
+    samples.clear();  // the first login is set-up, not a sample
+    while (!stop) {
+      if (_route == "read") {
+        Call(samples, "GET user-data", "GET", "/v1/user-data?keys=base_player_gamestate", "");
+      } else if (_route == "login") {
+        Login(samples);
+      } else if (_route == "login-new") {
+        Login(samples, fmt::format("bench-new-{}-{}", ::getpid(), gNewAccounts++));
+      } else if (_route == "subtract") {
+        Call(samples, "POST currency/subtract", "POST", "/v1/currency/subtract",
+             R"({"currency":"C0","amount":1})");
+      } else {
+        Call(samples, "POST purchase", "POST", "/v1/purchase",
+             R"({"catalog_version":"bench","item_id":"gem","currency":"C0","price":5})");
+      }
+    }
+  }
+
  private:
-  bool Login(RouteSamples& samples) {
-    std::string body =
-        json{{"custom_id", fmt::format("bench-player-{}", _index)}, {"create_account", true}}.dump();
+  bool Login(RouteSamples& samples, const std::string& customId = "") {
+    std::string body = json{
+        {"custom_id", customId.empty() ? fmt::format("bench-player-{}", _index) : customId},
+        {"create_account",
+         true}}.dump();
     auto reply = Call(samples, "POST login/custom", "POST", "/v1/login/custom", body);
     if (!reply) return false;
     _headers = {{"Authorization", "Bearer " + json::parse(*reply)["session_ticket"].get<std::string>()}};
@@ -100,6 +132,7 @@ class Player {
   httplib::Client _client;
   httplib::Headers _headers;
   int _index;
+  std::string _route;
   std::string _record;
 };
 
@@ -107,14 +140,55 @@ bool Seed(const Target& target, const std::string& adminKey) {
   httplib::Client client(target.host, target.port);
   httplib::Headers admin{{"Authorization", "Admin " + adminKey}};
   auto currencies =
-      client.Put("/v1/admin/currencies", admin, R"([{"code":"C0","initial":100},{"code":"C1","initial":0}])",
-                 "application/json");
+      client.Put("/v1/admin/currencies", admin,
+                 R"([{"code":"C0","initial":2000000000},{"code":"C1","initial":0}])", "application/json");
   auto catalog = client.Put("/v1/admin/catalog", admin,
                             R"({"version":"bench","items":[{"item_id":"gem","display_name":"Gem",
                                "prices":[{"currency":"C0","amount":5}],"bundle":[{"currency":"C1","amount":1}],
                                "custom_data":null,"consumable":true}]})",
                             "application/json");
   return currencies && currencies->status == 200 && catalog && catalog->status == 200;
+}
+
+// The same HTTP library with the service's settings, answering every route with a fixed 200-byte JSON: the
+// ceiling the service's own work is measured against.
+std::unique_ptr<httplib::Server> StartBare(int threads, Target* target, std::thread* thread) {
+  auto server = std::make_unique<httplib::Server>();
+  server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  server->set_tcp_nodelay(true);
+  server->set_keep_alive_max_count(100000);
+  const std::string reply = json{{"session_ticket", std::string(64, 'a')},
+                                 {"player_id", "ABCDEFGH"},
+                                 {"newly_created", false},
+                                 {"expires_at", 1900000000},
+                                 {"data", {{"base_player_gamestate", std::string(40, 'x')}}}}
+                                .dump();
+  auto answer = [reply](const httplib::Request&, httplib::Response& res) {
+    res.set_content(reply, "application/json");
+  };
+  server->Get(".*", answer);
+  server->Post(".*", answer);
+  server->Put(".*", answer);
+  target->port = server->bind_to_any_port("127.0.0.1");
+  *thread = std::thread([s = server.get()] { s->listen_after_bind(); });
+  while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return server;
+}
+
+// Pins the calling thread (and the threads it starts afterwards) to the CPUs of "2" or "2-3,5".
+bool PinTo(const std::string& cpus) {
+  if (cpus.empty()) return true;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::stringstream list(cpus);
+  std::string part;
+  while (std::getline(list, part, ',')) {
+    size_t dash = part.find('-');
+    int first = std::stoi(part.substr(0, dash));
+    int last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
+    for (int cpu = first; cpu <= last; ++cpu) CPU_SET(cpu, &set);
+  }
+  return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
 }
 
 double Percentile(std::vector<double>& v, double p) {
@@ -132,6 +206,11 @@ int main(int argc, char** argv) {
   std::string url;
   std::string adminKey;
   std::string synchronous = "normal";
+  std::string db;
+  int dbConnections = 16;
+  std::string route = "mix";
+  bool bare = false;
+  std::string serverCpus, clientCpus;
   CLI::App app{"backend_load: concurrent simulated players against arena-backend"};
   app.add_option("--players", players, "simulated players, one connection each")
       ->check(CLI::Range(1, 4096))
@@ -142,17 +221,39 @@ int main(int argc, char** argv) {
   app.add_option("--synchronous", synchronous, "durability of the in-process service")
       ->check(CLI::IsMember({"normal", "full"}))
       ->capture_default_str();
+  app.add_option("--db", db,
+                 "store of the in-process service: a postgresql:// URL (default: a temporary SQLite file)");
+  app.add_option("--db-connections", dbConnections, "PostgreSQL pool of the in-process service")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
+  app.add_option("--route", route, "one route alone, or the mixed match workload")
+      ->check(CLI::IsMember({"mix", "read", "login", "login-new", "subtract", "purchase"}))
+      ->capture_default_str();
+  app.add_flag("--bare", bare, "measure a bare server of the same HTTP library instead of the service");
+  app.add_option("--server-cpus", serverCpus, "CPUs of the in-process server, e.g. 2 or 2-3");
+  app.add_option("--client-cpus", clientCpus, "CPUs of the simulated players");
   CLI11_PARSE(app, argc, argv);
 
   Target target;
   std::unique_ptr<backend::BackendServer> server;
   std::filesystem::path dbDir;
-  if (url.empty()) {
+  std::unique_ptr<httplib::Server> bareServer;
+  std::thread bareThread;
+  cpu_set_t everyCpu;
+  pthread_getaffinity_np(pthread_self(), sizeof everyCpu, &everyCpu);
+  if (!PinTo(serverCpus)) {
+    fmt::print(stderr, "backend_load: cannot pin to --server-cpus {}\n", serverCpus);
+    return 2;
+  }
+  if (bare) {
+    bareServer = StartBare(players + 8, &target, &bareThread);
+  } else if (url.empty()) {
     dbDir = std::filesystem::temp_directory_path() / fmt::format("backend_load-{}", ::getpid());
     std::filesystem::create_directories(dbDir);
     adminKey = "bench-admin-key";
     backend::BackendServerOptions options;
-    options.dbPath = (dbDir / "bench.db").string();
+    options.dbPath = db.empty() ? (dbDir / "bench.db").string() : db;
+    options.dbConnections = dbConnections;
     options.adminKey = adminKey;
     options.threads = players + 8;
     options.fullSync = synchronous == "full";
@@ -167,7 +268,7 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "backend_load: --url must be http://HOST:PORT\n");
     return 2;
   }
-  if (!adminKey.empty() && !Seed(target, adminKey)) {
+  if (!bare && !adminKey.empty() && !Seed(target, adminKey)) {
     fmt::print(stderr, "backend_load: could not upload the bench catalogue\n");
     return 1;
   }
@@ -178,7 +279,13 @@ int main(int argc, char** argv) {
   auto started = Clock::now();
   for (int i = 0; i < players; ++i) {
     threads.emplace_back([&, i] {
-      Player player(target, i);
+      // Threads inherit the server's pin; the players run on their own CPUs, or on all of them.
+      if (clientCpus.empty()) {
+        pthread_setaffinity_np(pthread_self(), sizeof everyCpu, &everyCpu);
+      } else {
+        PinTo(clientCpus);
+      }
+      Player player(target, i, route);
       player.Run(stop, perPlayer[static_cast<size_t>(i)]);
     });
   }
@@ -206,10 +313,15 @@ int main(int argc, char** argv) {
   }
   size_t total = all.size();
   fmt::print(
-      "backend_load: players={} seconds={:.1f} requests={} rps={:.0f} p50={:.2f}ms p99={:.2f}ms errors={}\n",
-      players, elapsed, total, static_cast<double>(total) / elapsed, Percentile(all, 0.50),
-      Percentile(all, 0.99), errors);
+      "backend_load: {} route={} players={} seconds={:.1f} requests={} rps={:.0f} p50={:.2f}ms p99={:.2f}ms "
+      "errors={}\n",
+      bare ? "bare" : (db.empty() ? "sqlite" : "postgresql"), route, players, elapsed, total,
+      static_cast<double>(total) / elapsed, Percentile(all, 0.50), Percentile(all, 0.99), errors);
   server.reset();
+  if (bareServer) {
+    bareServer->stop();
+    bareThread.join();
+  }
   if (!dbDir.empty()) std::filesystem::remove_all(dbDir);
   return 0;
 }

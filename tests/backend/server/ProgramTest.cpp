@@ -1,6 +1,7 @@
 // The arena-backend program as an operator runs it: start-up line, flags, seeding, signals, and kill -9
 // during a burst of writes.
 
+#include "tests/backend/support/StorageFactory.h"
 #include "tests/backend/support/TempDir.h"
 #include "tests/support/ChildProcess.h"
 
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -22,6 +24,18 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(ARENA_BIN_DIR) + "/arena-backend";
 const std::string kFixture = std::string(ARENA_BACKEND_FIXTURES) + "/title";
+
+// The --db value of a store named `name` kept under `dir`, in the store the suite runs on.
+std::string Db(const TempDir& dir, const std::string& name) {
+  std::string error;
+  auto factory = ServiceStorageFactory(&error);
+  EXPECT_TRUE(factory) << error;
+  if (!factory) return "";
+  std::filesystem::create_directories(dir.File(name));
+  std::string db = factory->location(dir.File(name), &error);
+  EXPECT_FALSE(db.empty()) << error;
+  return db;
+}
 
 // Starts the service on a free port; returns the port read from its first log line, or 0.
 uint16_t StartAndReadPort(ChildProcess& child) {
@@ -48,7 +62,7 @@ json Call(uint16_t port, const std::string& method, const std::string& path, con
 TEST(BackendProgramTest, StartsServesAndStopsCleanlyOnSignals) {
   for (int signal : {SIGTERM, SIGINT}) {
     TempDir dir;
-    ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db")});
+    ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", Db(dir, "b")});
     uint16_t port = StartAndReadPort(child);
     ASSERT_NE(port, 0) << child.Output();
     EXPECT_EQ(child.Output().find("arena-backend: listening on"), child.Output().find("arena-backend"))
@@ -62,7 +76,7 @@ TEST(BackendProgramTest, StartsServesAndStopsCleanlyOnSignals) {
 
 TEST(BackendProgramTest, BadStartsFailWithOneClearLine) {
   TempDir dir;
-  ChildProcess holder({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("held.db")});
+  ChildProcess holder({kProgram, "--listen", "127.0.0.1:0", "--db", Db(dir, "held")});
   uint16_t busy = StartAndReadPort(holder);
   ASSERT_NE(busy, 0);
   std::ofstream(dir.File("plain")) << "a file, so no log can be created below it";
@@ -72,15 +86,15 @@ TEST(BackendProgramTest, BadStartsFailWithOneClearLine) {
   };
   const Case cases[] = {
       {{"--bogus"}, "--bogus"},
-      {{"--listen", "127.0.0.1:" + std::to_string(busy), "--db", dir.File("b.db")}, "cannot listen"},
-      {{"--listen", "nonsense", "--db", dir.File("b.db")}, "HOST:PORT"},
+      {{"--listen", "127.0.0.1:" + std::to_string(busy), "--db", Db(dir, "b")}, "cannot listen"},
+      {{"--listen", "nonsense", "--db", Db(dir, "b")}, "HOST:PORT"},
       {{"--listen", "127.0.0.1:0"}, "--db"},
-      {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--admin-key-file", dir.File("missing")},
+      {{"--listen", "127.0.0.1:0", "--db", Db(dir, "b"), "--admin-key-file", dir.File("missing")},
        "does not exist"},
       {{"--listen", "127.0.0.1:0", "--db", dir.File("no/such/dir/b.db")}, "cannot open database"},
-      {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--session-hours", "-1"}, "session-hours"},
-      {{"seed", "--db", dir.File("s.db"), "--content", dir.File("nothing")}, "does not exist"},
-      {{"--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--log-file", dir.File("plain/log.txt")},
+      {{"--listen", "127.0.0.1:0", "--db", Db(dir, "b"), "--session-hours", "-1"}, "session-hours"},
+      {{"seed", "--db", Db(dir, "s"), "--content", dir.File("nothing")}, "does not exist"},
+      {{"--listen", "127.0.0.1:0", "--db", Db(dir, "b"), "--log-file", dir.File("plain/log.txt")},
        "--log-file: cannot open"},
   };
   for (const Case& c : cases) {
@@ -94,6 +108,30 @@ TEST(BackendProgramTest, BadStartsFailWithOneClearLine) {
   }
 }
 
+// SQLite files: a start that cannot bind its port creates no database, and a file that is not a database is
+// named in the one line of the refusal.
+TEST(BackendProgramTest, ABusyPortLeavesNoFileAndAForeignFileIsNamed) {
+  TempDir dir;
+  ChildProcess holder({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("held.db")});
+  uint16_t busy = StartAndReadPort(holder);
+  ASSERT_NE(busy, 0);
+  ChildProcess blocked(
+      {kProgram, "--listen", "127.0.0.1:" + std::to_string(busy), "--db", dir.File("new.db")});
+  EXPECT_NE(blocked.Wait(10s), 0);
+  EXPECT_NE(blocked.Output().find("cannot listen"), std::string::npos) << blocked.Output();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.File(std::string("new.db") + suffix))) << suffix;
+  }
+
+  std::ofstream(dir.File("notes.txt")) << "shopping list: bread, milk, and a long enough line of text";
+  ChildProcess foreign({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("notes.txt")});
+  EXPECT_NE(foreign.Wait(10s), 0);
+  std::string output = foreign.Output();
+  EXPECT_NE(output.find(dir.File("notes.txt")), std::string::npos) << output;
+  EXPECT_NE(output.find("not a database"), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
 TEST(BackendProgramTest, VersionHelpAndSeed) {
   ChildProcess version({kProgram, "--version"});
   EXPECT_EQ(version.Wait(10s), 0);
@@ -104,10 +142,10 @@ TEST(BackendProgramTest, VersionHelpAndSeed) {
 
   TempDir dir;
   for (int round = 0; round < 2; ++round) {  // seeding twice is harmless
-    ChildProcess seed({kProgram, "seed", "--db", dir.File("b.db"), "--content", kFixture});
+    ChildProcess seed({kProgram, "seed", "--db", Db(dir, "b"), "--content", kFixture});
     ASSERT_EQ(seed.Wait(10s), 0) << seed.Output();
   }
-  ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db")});
+  ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", Db(dir, "b")});
   uint16_t port = StartAndReadPort(child);
   ASSERT_NE(port, 0);
   std::string ticket = Call(port, "POST", "/v1/login/custom", {{"custom_id", "g"}, {"create_account", true}},
@@ -121,7 +159,7 @@ TEST(BackendProgramTest, VersionHelpAndSeed) {
 TEST(BackendProgramTest, AdminKeyComesFromTheKeyFileAndTheLogGoesToTheLogFile) {
   TempDir dir;
   std::ofstream(dir.File("key")) << "file-key\n";
-  ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db"), "--admin-key-file",
+  ChildProcess child({kProgram, "--listen", "127.0.0.1:0", "--db", Db(dir, "b"), "--admin-key-file",
                       dir.File("key"), "--log-file", dir.File("log.txt")});
   uint16_t port = StartAndReadPort(child);
   ASSERT_NE(port, 0) << child.Output();
@@ -145,10 +183,10 @@ TEST(BackendProgramTest, AdminKeyComesFromTheKeyFileAndTheLogGoesToTheLogFile) {
 // there.
 TEST(BackendProgramTest, AcknowledgedWritesSurviveKillMinusNine) {
   TempDir dir;
-  ChildProcess seed({kProgram, "seed", "--db", dir.File("b.db"), "--content", kFixture});
+  ChildProcess seed({kProgram, "seed", "--db", Db(dir, "b"), "--content", kFixture});
   ASSERT_EQ(seed.Wait(10s), 0) << seed.Output();
   auto child = std::make_unique<ChildProcess>(
-      std::vector<std::string>{kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db")});
+      std::vector<std::string>{kProgram, "--listen", "127.0.0.1:0", "--db", Db(dir, "b")});
   uint16_t port = StartAndReadPort(*child);
   ASSERT_NE(port, 0);
   std::string ticket = Call(port, "POST", "/v1/login/custom",
@@ -185,7 +223,7 @@ TEST(BackendProgramTest, AcknowledgedWritesSurviveKillMinusNine) {
   for (auto& t : writers) t.join();
 
   child = std::make_unique<ChildProcess>(
-      std::vector<std::string>{kProgram, "--listen", "127.0.0.1:0", "--db", dir.File("b.db")});
+      std::vector<std::string>{kProgram, "--listen", "127.0.0.1:0", "--db", Db(dir, "b")});
   port = StartAndReadPort(*child);
   ASSERT_NE(port, 0) << child->Output();
   json data = Call(port, "GET", "/v1/user-data?keys=k0,k1,k2,k3", json(), ticket)["data"];

@@ -20,7 +20,7 @@ class BackendContentSeedTest : public ::testing::TestWithParam<StorageFactory> {
   void SetUp() override {
     fs::copy(std::string(ARENA_BACKEND_FIXTURES) + "/title", content);
     std::string error;
-    storage = GetParam().open(store.Path().string(), &error);
+    storage = GetParam().Open(store.Path().string(), &error);
     ASSERT_TRUE(storage) << error;
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(content / name) << text; }

@@ -34,9 +34,9 @@ TEST(BackendSqliteStorageTest, CreatesOnceThenReopens) {
   auto second = SqliteStorage::Open({dir.File("b.db"), false, 2}, &error);
   ASSERT_TRUE(second) << error;
   EXPECT_FALSE(second->WasCreated());
-  EXPECT_TRUE(second->SessionPlayer(std::string(32, 'x'), 50).Ok());
+  EXPECT_TRUE(second->GetSession(std::string(32, 'x'), 50).Ok());
   EXPECT_EQ(Scalar(dir.File("b.db"), "PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(Scalar(dir.File("b.db"), "SELECT version FROM schema_version"), "1");
+  EXPECT_EQ(Scalar(dir.File("b.db"), "SELECT version FROM schema_version"), "2");
 }
 
 TEST(BackendSqliteStorageTest, RefusesANewerSchemaAndANonDatabase) {

@@ -21,7 +21,7 @@ class BackendStorageContractTest : public ::testing::TestWithParam<StorageFactor
   bool Reopen() {
     store.reset();
     std::string error;
-    store = GetParam().open(dir.Path().string(), &error);
+    store = GetParam().Open(dir.Path().string(), &error);
     EXPECT_TRUE(store) << error;
     return store != nullptr;
   }
@@ -67,19 +67,20 @@ TEST_P(BackendStorageContractTest, AccountsAreMadeOnceAndSessionsExpire) {
   ASSERT_TRUE(other.Ok());
   EXPECT_NE(other.Value().player_id, first.Value().player_id);
 
-  auto session = store->SessionPlayer(kTicket, kNow + 9);
+  auto session = store->GetSession(kTicket, kNow + 9);
   ASSERT_TRUE(session.Ok());
-  EXPECT_EQ(session.Value(), first.Value().player_id);
-  EXPECT_EQ(FailureOf(store->SessionPlayer(kTicket, kNow + 10)), StorageFailure::SessionExpired);
-  EXPECT_EQ(FailureOf(store->SessionPlayer(std::string(32, 'z'), kNow)), StorageFailure::SessionUnknown);
+  EXPECT_EQ(session.Value().player_id, first.Value().player_id);
+  EXPECT_EQ(session.Value().expires_at, kNow + 10);
+  EXPECT_EQ(FailureOf(store->GetSession(kTicket, kNow + 10)), StorageFailure::SessionExpired);
+  EXPECT_EQ(FailureOf(store->GetSession(std::string(32, 'z'), kNow)), StorageFailure::SessionUnknown);
 
   // Everything above outlives the store being closed and opened again.
   ASSERT_TRUE(Reopen());
   EXPECT_FALSE(store->WasCreated());
-  EXPECT_EQ(store->SessionPlayer(std::string(32, 'u'), kNow).Value(), first.Value().player_id);
-  auto afterReopen = store->LoginCustom("guest", false, std::string(32, 'r'), kNow, kNow + 10);
-  ASSERT_TRUE(afterReopen.Ok());
-  EXPECT_EQ(afterReopen.Value().player_id, first.Value().player_id);
+  EXPECT_EQ(store->GetSession(std::string(32, 'u'), kNow).Value().player_id, first.Value().player_id);
+  auto later = store->LoginCustom("guest", false, std::string(32, 'v'), kNow, kNow + 10);
+  ASSERT_TRUE(later.Ok()) << later.Error().message;
+  EXPECT_EQ(later.Value().player_id, first.Value().player_id);
 }
 
 TEST_P(BackendStorageContractTest, DisplayNamesAreUniqueByKey) {
@@ -103,6 +104,10 @@ TEST_P(BackendStorageContractTest, RecordsAreKeptVerbatimAndMissingKeysAreAbsent
   ASSERT_TRUE(data.Ok());
   EXPECT_EQ(data.Value(), (StringMap{{"base_player_gamestate", record}, {"other", ""}}));
   EXPECT_TRUE(store->GetUserData(SeededPlayer("nobody"), {"base_player_gamestate"}).Value().empty());
+  // JSON strings may hold NUL characters, in keys as in values.
+  const std::string nul("a\0b", 3);
+  ASSERT_TRUE(store->SetUserData(p, {{nul, nul}}).Ok());
+  EXPECT_EQ(store->GetUserData(p, {nul, "a"}).Value(), (StringMap{{nul, nul}}));
 
   auto title = store->GetTitleData({"dataholder0.1.0", "absent"});
   ASSERT_TRUE(title.Ok());
@@ -123,6 +128,30 @@ TEST_P(BackendStorageContractTest, BalancesStayWithinRange) {
   EXPECT_EQ(store->ChangeCurrency(p, "C0", kMaxAmount, true).Value(), 0);
   EXPECT_EQ(FailureOf(store->ChangeCurrency(p, "XX", 1, false)), StorageFailure::UnknownCurrency);
   EXPECT_EQ(store->GetInventory(p).Value(), (BalanceMap{{"C0", 0}, {"C1", 5}}));
+}
+
+TEST_P(BackendStorageContractTest, GrantsKeepToTheirLimitsPerWindowAndCountRefusals) {
+  std::string p = SeededPlayer();
+  const GrantRules hour{50, 100, 3600, 3700};
+  EXPECT_EQ(store->Grant(p, "C0", 50, hour).Value(), 150);
+  EXPECT_EQ(FailureOf(store->Grant(p, "C0", 51, hour)), StorageFailure::GrantTooLarge);
+  EXPECT_EQ(store->Grant(p, "C0", 50, hour).Value(), 200);
+  EXPECT_EQ(FailureOf(store->Grant(p, "C0", 1, hour)), StorageFailure::GrantLimitReached);
+  EXPECT_EQ(store->Grant(p, "C1", 50, hour).Value(), 55) << "each currency has its own total";
+  EXPECT_EQ(store->Grant(p, "C0", 0, hour).Value(), 200);
+  EXPECT_EQ(FailureOf(store->Grant(p, "XX", 1, hour)), StorageFailure::UnknownCurrency);
+  EXPECT_EQ(store->GetInventory(p).Value(), (BalanceMap{{"C0", 200}, {"C1", 55}}));
+  EXPECT_EQ(store->GrantRefusals(p).Value(), 2);
+  EXPECT_EQ(store->GrantRefusals(SeededPlayer("clean")).Value(), 0);
+
+  // A new window starts a new total; a grant past the balance limit is refused without using it up.
+  const GrantRules next{kMaxAmount, 100, 7200, 7200};
+  EXPECT_EQ(store->Grant(p, "C0", 100, next).Value(), 300);
+  ASSERT_TRUE(store->ChangeCurrency(p, "C1", kMaxAmount - 55, false).Ok());
+  EXPECT_EQ(FailureOf(store->Grant(p, "C1", 1, next)), StorageFailure::BalanceLimit);
+  ASSERT_TRUE(store->ChangeCurrency(p, "C1", 100, true).Ok());
+  EXPECT_EQ(store->Grant(p, "C1", 100, next).Value(), kMaxAmount);
+  EXPECT_EQ(store->GrantRefusals(p).Value(), 2);
 }
 
 TEST_P(BackendStorageContractTest, PurchasesTakeThePriceAndGrantTheBundleOrNothing) {

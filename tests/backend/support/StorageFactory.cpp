@@ -1,17 +1,32 @@
 #include "tests/backend/support/StorageFactory.h"
 
-#include "backend/storage/SqliteStorage.h"
+#include "backend/storage/StorageOpener.h"
+#include "tests/backend/support/PostgresTestCluster.h"
+
+#include <fmt/format.h>
+#include <strings.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace backend::test {
 
+std::unique_ptr<IStorage> StorageFactory::Open(const std::string& folder, std::string* error) const {
+  std::string db = location(folder, error);
+  if (db.empty()) return nullptr;
+  return StorageOpener::Open(StoreSettings{db, 4, false}, error);
+}
+
 std::vector<StorageFactory> StorageFactories() {
   return {
-      {"Sqlite",
-       [](const std::string& folder, std::string* error) -> std::unique_ptr<IStorage> {
-         // backend.db is where the program tests and TestService::DbPath look for the file.
-         return SqliteStorage::Open(StorageOptions{folder + "/backend.db", false, 4}, error);
+      // backend.db is where the program tests and TestService::DbPath look for the file.
+      {"Sqlite", [](const std::string& folder, std::string*) { return folder + "/backend.db"; }},
+      // One schema per folder: reopening the folder finds the same data, other tests see none of it.
+      {"Postgresql",
+       [](const std::string& folder, std::string* error) -> std::string {
+         PostgresTestCluster* cluster = PostgresTestCluster::Shared(error);
+         if (!cluster) return "";
+         return cluster->SchemaUrl(fmt::format("t{:016x}", std::hash<std::string>()(folder)), error);
        }},
   };
 }
@@ -22,7 +37,7 @@ std::optional<StorageFactory> ServiceStorageFactory(std::string* error) {
   if (!wanted || !*wanted) return factories.front();
   std::string names;
   for (const auto& factory : factories) {
-    if (factory.name == wanted) return factory;
+    if (strcasecmp(factory.name.c_str(), wanted) == 0) return factory;
     names += (names.empty() ? "" : ", ") + factory.name;
   }
   *error =

@@ -1,6 +1,7 @@
 #pragma once
 // StorageFactory: one kind of store the backend suites run against. `open` opens the store kept in a folder,
-// creating it on first use and finding the same data when called again on that folder.
+// creating it on first use and finding the same data when called again on that folder; `location` is the
+// --db value of the program for that folder.
 
 #include "backend/storage/IStorage.h"
 
@@ -15,7 +16,10 @@ namespace backend::test {
 
 struct StorageFactory {
   std::string name;
-  std::function<std::unique_ptr<IStorage>(const std::string& folder, std::string* error)> open;
+  // "" and `error` set when the store cannot be reached.
+  std::function<std::string(const std::string& folder, std::string* error)> location;
+
+  std::unique_ptr<IStorage> Open(const std::string& folder, std::string* error) const;
 };
 
 // Test names and failure reports show the store's name.
@@ -23,11 +27,11 @@ inline void PrintTo(const StorageFactory& factory, std::ostream* out) {
   *out << factory.name;
 }
 
-// Every store the storage suites run against; a second store joins the suites by being listed here.
+// Every store the storage suites run against: SQLite, and PostgreSQL on the test process's own cluster.
 std::vector<StorageFactory> StorageFactories();
 
-// The store the service-level suites run on: the one $ARENA_TEST_STORE names, SQLite when unset; nullopt
-// and `error` set for an unknown name.
+// The store the service-level suites run on: the one $ARENA_TEST_STORE names (any case), SQLite when unset;
+// nullopt and `error` set for an unknown name.
 std::optional<StorageFactory> ServiceStorageFactory(std::string* error);
 
 }  // namespace backend::test

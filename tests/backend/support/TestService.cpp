@@ -17,8 +17,9 @@ httplib::Headers Bearer(const std::string& ticket) {
   return {{"Authorization", "Bearer " + ticket}};
 }
 
-TestService::TestService(bool seed, std::string adminKey)
+TestService::TestService(bool seed, std::string adminKey, std::string seedDir)
     : _seed(seed),
+      _seedDir(seedDir.empty() ? std::string(ARENA_BACKEND_FIXTURES) + "/title" : std::move(seedDir)),
       _adminKey(std::move(adminKey)),
       _nowShared(
           std::make_shared<std::atomic<int64_t>>(std::chrono::duration_cast<std::chrono::seconds>(
@@ -40,14 +41,14 @@ BackendServerOptions TestService::Options() const {
   options.adminKey = _adminKey;
   options.threads = 64;
   if (_seed) {
-    options.seedContentDir = std::string(ARENA_BACKEND_FIXTURES) + "/title";
+    options.seedContentDir = _seedDir;
     options.versionText = "0.1.0";
   }
   options.clock = [now = _nowShared] { return now->load(); };
   options.openStorage = [folder = _dir.Path().string()](std::string* error) -> std::unique_ptr<IStorage> {
     auto factory = ServiceStorageFactory(error);
     if (!factory) return nullptr;
-    return factory->open(folder, error);
+    return factory->Open(folder, error);
   };
   return options;
 }

@@ -27,13 +27,14 @@ struct HttpReply {
 
 class TestService {
  public:
-  // `seed` false leaves the database empty of title content.
-  explicit TestService(bool seed = true, std::string adminKey = kAdminKey);
+  // `seed` false leaves the database empty of title content; `seedDir` replaces the test fixture's content.
+  explicit TestService(bool seed = true, std::string adminKey = kAdminKey, std::string seedDir = "");
   ~TestService();
 
   uint16_t Port() const { return _server->Port(); }
   std::string Url() const;
   std::string DbPath() const { return _dir.File("backend.db"); }  // the SQLite store's file
+  std::string Folder() const { return _dir.Path().string(); }     // where the store is kept
   void AdvanceClock(int64_t seconds) { _now += seconds; }
   void Stop() { _server->Stop(); }
   bool Restart();
@@ -51,6 +52,7 @@ class TestService {
 
   TempDir _dir;
   bool _seed;
+  std::string _seedDir;
   std::string _adminKey;
   std::shared_ptr<std::atomic<int64_t>> _nowShared;
   std::atomic<int64_t>& _now;
