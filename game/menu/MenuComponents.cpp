@@ -1,7 +1,13 @@
 #include "game/menu/MenuComponents.h"
 
 #include "game/menu/AttributeViewController.h"
+#include "game/menu/CreateShopItems.h"
 #include "game/menu/DescriptionAttributeViewController.h"
+#include "game/menu/ShopIconItemController.h"
+#include "game/menu/ShopItemButtonController.h"
+#include "game/menu/ShopItemViewController.h"
+#include "game/menu/ShowGlobalLeaderboardButtonController.h"
+#include "game/menu/ShowShopButtonController.h"
 #include "game/menu/SpawnAttributesList.h"
 #include "game/menu/SpawnDescriptionAttributesList.h"
 
@@ -15,6 +21,12 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<SpawnAttributesList>(registry, "SpawnAttributesList");
   RegisterComponent<DescriptionAttributeViewController>(registry, "DescriptionAttributeViewController");
   RegisterComponent<SpawnDescriptionAttributesList>(registry, "SpawnDescriptionAttributesList");
+  RegisterComponent<CreateShopItems>(registry, "CreateShopItems");
+  RegisterComponent<ShopItemButtonController>(registry, "ShopItemButtonController");
+  RegisterComponent<ShopItemViewController>(registry, "ShopItemViewController");
+  RegisterComponent<ShopIconItemController>(registry, "ShopIconItemController");
+  RegisterComponent<ShowShopButtonController>(registry, "ShowShopButtonController");
+  RegisterComponent<ShowGlobalLeaderboardButtonController>(registry, "ShowGlobalLeaderboardButtonController");
 }
 
 }  // namespace game

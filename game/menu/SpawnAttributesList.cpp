@@ -18,12 +18,12 @@
 namespace game {
 
 void SpawnAttributesList::Construct(engine::di::Container& container, engine::di::SignalBus& signalBus,
-                                    DataHolder& dataHolder, CurrencyModel& currencyModel,
+                                    DataHolder* dataHolder, CurrencyModel& currencyModel,
                                     WindowManager& windowManager, PopupFactory& popupFactory,
                                     IAnalytics& analytics, PlayerGamestate* record, engine::Audio* audio) {
   _container = &container;
   _signalBus = &signalBus;
-  _dataHolder = &dataHolder;
+  _dataHolder = dataHolder;
   _currencyModel = &currencyModel;
   _windowManager = &windowManager;
   _popupFactory = &popupFactory;
@@ -33,7 +33,8 @@ void SpawnAttributesList::Construct(engine::di::Container& container, engine::di
 }
 
 void SpawnAttributesList::OnCreated() {
-  _attributes = _dataHolder ? _dataHolder->GetConfig<AttributesList>() : nullptr;
+  if (!_dataHolder) return;  // no title configuration yet (a run still loading): nothing to show
+  _attributes = _dataHolder->GetConfig<AttributesList>();
   if (!_attributes || !_record) {
     engine::log::Error("SpawnAttributesList: {} is missing",
                        _record ? "AttributesList" : "the player record");

@@ -34,7 +34,7 @@ class SpawnAttributesList : public engine::Component {
     f("Parent", c.Parent);
   }
 
-  void Construct(engine::di::Container& container, engine::di::SignalBus& signalBus, DataHolder& dataHolder,
+  void Construct(engine::di::Container& container, engine::di::SignalBus& signalBus, DataHolder* dataHolder,
                  CurrencyModel& currencyModel, WindowManager& windowManager, PopupFactory& popupFactory,
                  IAnalytics& analytics, PlayerGamestate* record, engine::Audio* audio);
   void OnCreated() override;

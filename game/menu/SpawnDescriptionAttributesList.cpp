@@ -22,16 +22,17 @@ float At(const std::vector<float>& list, int level) {
 }  // namespace
 
 void SpawnDescriptionAttributesList::Construct(engine::di::Container& container,
-                                               engine::di::SignalBus& signalBus, DataHolder& dataHolder,
+                                               engine::di::SignalBus& signalBus, DataHolder* dataHolder,
                                                StaticDataHolder& staticDataHolder, PlayerGamestate* record) {
   _container = &container;
   _signalBus = &signalBus;
-  _dataHolder = &dataHolder;
+  _dataHolder = dataHolder;
   _staticDataHolder = &staticDataHolder;
   _record = record;
 }
 
 void SpawnDescriptionAttributesList::OnCreated() {
+  if (!_dataHolder) return;  // no title configuration yet (a run still loading): nothing to show
   _attributes = _dataHolder->GetConfig<AttributesList>();
   _playerConfig = _staticDataHolder->GetConfig<PlayerConfig>();
   if (!_attributes || !_playerConfig || !_record) {

@@ -29,7 +29,7 @@ class SpawnDescriptionAttributesList : public engine::Component {
     f("Parent", c.Parent);
   }
 
-  void Construct(engine::di::Container& container, engine::di::SignalBus& signalBus, DataHolder& dataHolder,
+  void Construct(engine::di::Container& container, engine::di::SignalBus& signalBus, DataHolder* dataHolder,
                  StaticDataHolder& staticDataHolder, PlayerGamestate* record);
   void OnCreated() override;
   void OnDestroyed() override;
