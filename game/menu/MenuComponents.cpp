@@ -3,13 +3,16 @@
 #include "game/menu/AttributeViewController.h"
 #include "game/menu/CreateShopItems.h"
 #include "game/menu/DescriptionAttributeViewController.h"
+#include "game/menu/SetPlayerNameController.h"
 #include "game/menu/ShopIconItemController.h"
 #include "game/menu/ShopItemButtonController.h"
 #include "game/menu/ShopItemViewController.h"
 #include "game/menu/ShowGlobalLeaderboardButtonController.h"
+#include "game/menu/ShowRatePopupController.h"
 #include "game/menu/ShowShopButtonController.h"
 #include "game/menu/SpawnAttributesList.h"
 #include "game/menu/SpawnDescriptionAttributesList.h"
+#include "game/menu/TextInputField.h"
 
 #include "engine/di/InjectableTypes.h"
 
@@ -25,6 +28,9 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<ShopItemButtonController>(registry, "ShopItemButtonController");
   RegisterComponent<ShopItemViewController>(registry, "ShopItemViewController");
   RegisterComponent<ShopIconItemController>(registry, "ShopIconItemController");
+  RegisterComponent<TextInputField>(registry, "TextInputField");
+  RegisterComponent<SetPlayerNameController>(registry, "SetPlayerNameController");
+  RegisterComponent<ShowRatePopupController>(registry, "ShowRatePopupController");
   RegisterComponent<ShowShopButtonController>(registry, "ShowShopButtonController");
   RegisterComponent<ShowGlobalLeaderboardButtonController>(registry, "ShowGlobalLeaderboardButtonController");
 }
