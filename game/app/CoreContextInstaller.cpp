@@ -113,17 +113,17 @@ void CoreContextInstaller::Singletons() {
   c.BindSingle<PlayerGamestateModel>();
   c.BindSingle<CurrencyModel>();
   c.BindSingle<GuestAccountManager>();
+  c.BindSingle<GlobalLeaderboardsService>();
   c.BindComponentOnNewObject<NetworkCallback>("NetworkCallback");
 }
 
 // The empty bindings, all in this one list: classes with no behaviour yet that stand in for features still to
-// come (leaderboards, cheat detection, adverts, shared object ownership, the skill tree). They are bound now
+// come (cheat detection, adverts, shared object ownership, the skill tree). They are bound now
 // so that the classes which already take them (NetworkConnectToMaster takes the HackerDetectionManager) keep
 // the constructor shape the features will fill in. A class leaves this list with its first behaviour.
 // PlayerMarkAsHackerCommand, bound to its signal in CloudContextInstaller, is the one empty command.
 void CoreContextInstaller::EmptyBindings() {
   auto& c = GetContainer();
-  c.BindSingle<GlobalLeaderboardsService>();
   c.BindSingle<HackerService>();
   c.BindSingle<AdsService>();
   c.BindSingle<SharedObjectOwnershipService>();

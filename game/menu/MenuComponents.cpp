@@ -3,6 +3,8 @@
 #include "game/menu/AttributeViewController.h"
 #include "game/menu/CreateShopItems.h"
 #include "game/menu/DescriptionAttributeViewController.h"
+#include "game/menu/GlobalLeaderboardController.h"
+#include "game/menu/LeaderboardFieldController.h"
 #include "game/menu/SetPlayerNameController.h"
 #include "game/menu/ShopIconItemController.h"
 #include "game/menu/ShopItemButtonController.h"
@@ -28,6 +30,8 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<ShopItemButtonController>(registry, "ShopItemButtonController");
   RegisterComponent<ShopItemViewController>(registry, "ShopItemViewController");
   RegisterComponent<ShopIconItemController>(registry, "ShopIconItemController");
+  RegisterComponent<LeaderboardFieldController>(registry, "LeaderboardFieldController");
+  RegisterComponent<GlobalLeaderboardController>(registry, "GlobalLeaderboardController");
   RegisterComponent<TextInputField>(registry, "TextInputField");
   RegisterComponent<SetPlayerNameController>(registry, "SetPlayerNameController");
   RegisterComponent<ShowRatePopupController>(registry, "ShowRatePopupController");
