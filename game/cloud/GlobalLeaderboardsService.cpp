@@ -1,6 +1,7 @@
 #include "game/cloud/GlobalLeaderboardsService.h"
 
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 
 namespace game {
 
@@ -15,7 +16,12 @@ void GlobalLeaderboardsService::Get(const std::string& name,
     return;
   }
   _lastGet[name] = now;
-  _statistics->GetLeaderboard(
+  ITitleStatisticsStorage* statistics = Statistics();
+  if (!statistics) {
+    if (onError) onError();
+    return;
+  }
+  statistics->GetLeaderboard(
       name,
       [this, name, onSuccess = std::move(onSuccess)](const Leaderboard& result) {
         _history[name] = result;
@@ -24,6 +30,16 @@ void GlobalLeaderboardsService::Get(const std::string& name,
       [onError = std::move(onError)] {
         if (onError) onError();
       });
+}
+
+ITitleStatisticsStorage* GlobalLeaderboardsService::Statistics() {
+  if (_statistics) return _statistics;
+  try {
+    _statistics = _container ? _container->TryResolve<ITitleStatisticsStorage>() : nullptr;
+  } catch (const std::exception& error) {
+    engine::log::Info("GlobalLeaderboardsService: no statistics storage: {}", error.what());
+  }
+  return _statistics;
 }
 
 double GlobalLeaderboardsService::Now() const {

@@ -17,10 +17,9 @@ class GlobalLeaderboardsService {
   static constexpr double kCacheSeconds = 5.0;
   using Leaderboard = ITitleStatisticsStorage::Leaderboard;
 
-  void Construct(ITitleStatisticsStorage& statistics, engine::di::Container& container) {
-    _statistics = &statistics;
-    _container = &container;
-  }
+  // The statistics storage is taken at the first read: it needs the backend, which a run without one (a
+  // template check, say) never builds.
+  void Construct(engine::di::Container& container) { _container = &container; }
 
   // The stored result when one was requested less than kCacheSeconds ago; otherwise a new request. The
   // request time is taken when asking, not at the reply.
@@ -29,6 +28,7 @@ class GlobalLeaderboardsService {
 
  private:
   double Now() const;
+  ITitleStatisticsStorage* Statistics();
 
   ITitleStatisticsStorage* _statistics = nullptr;
   engine::di::Container* _container = nullptr;

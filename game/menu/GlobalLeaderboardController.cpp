@@ -27,7 +27,9 @@ void GlobalLeaderboardController::Start() {
         if (!alive.expired()) Show(result);
       },
       [this, alive] {
-        if (!alive.expired()) _windowManager->Hide(&GetGameObject());
+        // Closes this popup, not whatever another control put on top of it meanwhile; a popup that was
+        // created but never shown (kept across scenes) is left to its creator.
+        if (!alive.expired() && GetGameObject().IsPersistent()) _windowManager->Hide(&GetGameObject());
       });
 }
 
