@@ -4,11 +4,14 @@
 #include "game/menu/CreateShopItems.h"
 #include "game/menu/DescriptionAttributeViewController.h"
 #include "game/menu/GlobalLeaderboardController.h"
+#include "game/menu/HouseAdvertController.h"
 #include "game/menu/LeaderboardFieldController.h"
+#include "game/menu/RewardVideoController.h"
 #include "game/menu/SetPlayerNameController.h"
 #include "game/menu/ShopIconItemController.h"
 #include "game/menu/ShopItemButtonController.h"
 #include "game/menu/ShopItemViewController.h"
+#include "game/menu/ShowAdsController.h"
 #include "game/menu/ShowGlobalLeaderboardButtonController.h"
 #include "game/menu/ShowRatePopupController.h"
 #include "game/menu/ShowShopButtonController.h"
@@ -32,6 +35,9 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<ShopIconItemController>(registry, "ShopIconItemController");
   RegisterComponent<LeaderboardFieldController>(registry, "LeaderboardFieldController");
   RegisterComponent<GlobalLeaderboardController>(registry, "GlobalLeaderboardController");
+  RegisterComponent<HouseAdvertController>(registry, "HouseAdvertController");
+  RegisterComponent<ShowAdsController>(registry, "ShowAdsController");
+  RegisterComponent<RewardVideoController>(registry, "RewardVideoController");
   RegisterComponent<TextInputField>(registry, "TextInputField");
   RegisterComponent<SetPlayerNameController>(registry, "SetPlayerNameController");
   RegisterComponent<ShowRatePopupController>(registry, "ShowRatePopupController");
