@@ -19,10 +19,12 @@
 #include "game/cloud/BuyShopItemCommand.h"
 #include "game/cloud/CreatePlayerCommand.h"
 #include "game/cloud/CurrencyModel.h"
+#include "game/cloud/GamePackModel.h"
 #include "game/cloud/GlobalLeaderboardsService.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/cloud/PlayerGamestateModel.h"
 #include "game/cloud/SerializeHelper.h"
+#include "game/cloud/SkinModel.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/menu/HouseAdsProvider.h"
 #include "game/net/NetworkCallback.h"
@@ -115,6 +117,8 @@ void CoreContextInstaller::Singletons() {
   c.BindSingle<CurrencyModel>();
   c.BindSingle<GuestAccountManager>();
   c.BindSingle<GlobalLeaderboardsService>();
+  c.BindSingle<SkinModel>();
+  c.BindSingle<GamePackModel>();
   c.BindInterface<IAdsProvider, HouseAdsProvider>();
   c.BindSingle<AdsService>();
   c.BindComponentOnNewObject<NetworkCallback>("NetworkCallback");

@@ -1,11 +1,17 @@
 #include "game/menu/MenuComponents.h"
 
 #include "game/menu/AttributeViewController.h"
+#include "game/menu/BlockModeBController.h"
+#include "game/menu/BlockSkinButtonController.h"
+#include "game/menu/Change3DAvatarViewController.h"
+#include "game/menu/ChooseSkinController.h"
 #include "game/menu/CreateShopItems.h"
 #include "game/menu/DescriptionAttributeViewController.h"
+#include "game/menu/GamePackController.h"
 #include "game/menu/GlobalLeaderboardController.h"
 #include "game/menu/HouseAdvertController.h"
 #include "game/menu/LeaderboardFieldController.h"
+#include "game/menu/PopupGamePackController.h"
 #include "game/menu/RewardVideoController.h"
 #include "game/menu/SetPlayerNameController.h"
 #include "game/menu/ShopIconItemController.h"
@@ -15,6 +21,7 @@
 #include "game/menu/ShowGlobalLeaderboardButtonController.h"
 #include "game/menu/ShowRatePopupController.h"
 #include "game/menu/ShowShopButtonController.h"
+#include "game/menu/SkinStarController.h"
 #include "game/menu/SpawnAttributesList.h"
 #include "game/menu/SpawnDescriptionAttributesList.h"
 #include "game/menu/TextInputField.h"
@@ -38,6 +45,13 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<HouseAdvertController>(registry, "HouseAdvertController");
   RegisterComponent<ShowAdsController>(registry, "ShowAdsController");
   RegisterComponent<RewardVideoController>(registry, "RewardVideoController");
+  RegisterComponent<ChooseSkinController>(registry, "ChooseSkinController");
+  RegisterComponent<BlockSkinButtonController>(registry, "BlockSkinButtonController");
+  RegisterComponent<Change3DAvatarViewController>(registry, "Change3DAvatarViewController");
+  RegisterComponent<SkinStarController>(registry, "SkinStarController");
+  RegisterComponent<BlockModeBController>(registry, "BlockModeBController");
+  RegisterComponent<PopupGamePackController>(registry, "PopupGamePackController");
+  RegisterComponent<GamePackController>(registry, "GamePackController");
   RegisterComponent<TextInputField>(registry, "TextInputField");
   RegisterComponent<SetPlayerNameController>(registry, "SetPlayerNameController");
   RegisterComponent<ShowRatePopupController>(registry, "ShowRatePopupController");
