@@ -45,8 +45,10 @@ void GlobalLeaderboardController::Show(const GlobalLeaderboardsService::Leaderbo
   }
 }
 
-// Display names are unique on the backend, and the record's name changes only once the backend took it.
+// Display names are unique on the backend, and the record's name changes only once the backend took it; a
+// player without a display name is listed under its backend identifier.
 bool GlobalLeaderboardController::IsPlayer(const std::string& name) const {
+  if (_model && !_model->PlayerId.empty() && name == _model->PlayerId) return true;
   return _record && name == _record->Nick.Value();
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/cloud/GlobalLeaderboardsService.h"
 #include "game/cloud/PlayerGamestate.h"
+#include "game/cloud/PlayerGamestateModel.h"
 #include "game/cloud/StaticDataHolder.h"
 #include "game/menu/LeaderboardFieldController.h"
 #include "game/ui/WindowManager.h"
@@ -21,7 +22,8 @@ class GlobalLeaderboardController : public engine::Component {
   static void Fields(engine::FieldVisitor& f, GlobalLeaderboardController& c) { f("Fields", c.Rows); }
 
   void Construct(GlobalLeaderboardsService& service, StaticDataHolder& staticDataHolder,
-                 WindowManager& windowManager, PlayerGamestate* record) {
+                 WindowManager& windowManager, PlayerGamestateModel& model, PlayerGamestate* record) {
+    _model = &model;
     _service = &service;
     _staticDataHolder = &staticDataHolder;
     _windowManager = &windowManager;
@@ -40,6 +42,7 @@ class GlobalLeaderboardController : public engine::Component {
   GlobalLeaderboardsService* _service = nullptr;
   StaticDataHolder* _staticDataHolder = nullptr;
   WindowManager* _windowManager = nullptr;
+  PlayerGamestateModel* _model = nullptr;
   PlayerGamestate* _record = nullptr;
 };
 
