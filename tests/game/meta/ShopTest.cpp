@@ -82,9 +82,9 @@ TEST_F(ShopTest, EachCatalogueItemGetsAViewInOrderWithItsTexts) {
     auto* icon = view->GetComponent<ShopIconItemController>();
     const std::string sprite = icon->Icon->sprite;
     if (item.Sku.rfind("gold_pack_", 0) == 0) {
-      EXPECT_EQ(sprite, "Sprites/Shop/Gold" + item.Sku.substr(10));
+      EXPECT_EQ(sprite, "Sprites/Shop/Gold" + item.Sku.substr(10) + ".png");
     } else {
-      EXPECT_EQ(sprite, "") << "other items keep the template's picture";
+      EXPECT_EQ(sprite, "Sprites/Icons/Coin.png") << "other items keep the template's picture";
     }
   }
   EXPECT_EQ(Texts(View(list, "coin_pack_2")).Value->GetText(), "6,000");
