@@ -25,6 +25,7 @@
 #include "game/menu/SpawnAttributesList.h"
 #include "game/menu/SpawnDescriptionAttributesList.h"
 #include "game/menu/TextInputField.h"
+#include "game/menu/TurningView.h"
 
 #include "engine/di/InjectableTypes.h"
 
@@ -52,6 +53,7 @@ void RegisterMenuComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<BlockModeBController>(registry, "BlockModeBController");
   RegisterComponent<PopupGamePackController>(registry, "PopupGamePackController");
   RegisterComponent<GamePackController>(registry, "GamePackController");
+  RegisterComponent<TurningView>(registry, "TurningView");
   RegisterComponent<TextInputField>(registry, "TextInputField");
   RegisterComponent<SetPlayerNameController>(registry, "SetPlayerNameController");
   RegisterComponent<ShowRatePopupController>(registry, "ShowRatePopupController");

@@ -16,6 +16,7 @@
 #include "game/menu/GamePackController.h"
 #include "game/menu/PopupGamePackController.h"
 #include "game/menu/SkinStarController.h"
+#include "game/menu/TurningView.h"
 #include "game/ui/PopupFactory.h"
 
 #include "engine/core/World.h"
@@ -64,6 +65,10 @@ TEST_F(SkinsTest, BrowsingWrapsAndWearsOnlyUnlockedSkins) {
   EXPECT_FALSE(BuyShown(chooser));
   EXPECT_EQ(chooser.Line0->GetText(), config->StartDescription0);
   EXPECT_EQ(chooser.Description->GetText().find("<br>"), std::string::npos) << "breaks become line feeds";
+  auto* turning = chooser.Picture->GetComponent<TurningView>();
+  ASSERT_NE(turning, nullptr);
+  RunFor(std::chrono::milliseconds(100));
+  EXPECT_GT(turning->Angle(), 0.0f) << "the skin on show turns";
 
   ASSERT_TRUE(Press(chooser.Left.Get()));
   EXPECT_EQ(chooser.Actual, last) << "left of the first is the last";
