@@ -16,7 +16,8 @@ class Canvas : public Component {
   int sortOrder = 0;
   Vec2 referenceResolution{1920, 1080};
   float match = 0.5f;  // 0 scales with the width, 1 with the height, between blends them
-  bool expand = false;  // instead of match: the whole reference area stays inside the window (popups on phones)
+  // Instead of match: the whole reference area stays inside the window (popups on a phone held upright).
+  bool expand = false;
   bool worldSpace = false;
 
   static void Fields(FieldVisitor& f, Canvas& c) {
