@@ -25,13 +25,17 @@ bool AdsService::IsRewardAdsReady() const {
 }
 
 void AdsService::ShowRewardAds() {
-  _provider->Show(_rewardPlacement, [this](AdShowResult result) { HandleRewardShowResult(result); });
+  _provider->Show(_rewardPlacement, [this, alive = _lifetime.Token()](AdShowResult result) {
+    if (!alive.expired()) HandleRewardShowResult(result);
+  });
 }
 
 void AdsService::Show() {
   const std::string placement = _provider->DefaultPlacement();
   if (!_provider->IsReady(placement)) return;
-  _provider->Show(placement, [this](AdShowResult result) { HandleShowResult(result); });
+  _provider->Show(placement, [this, alive = _lifetime.Token()](AdShowResult result) {
+    if (!alive.expired()) HandleShowResult(result);
+  });
 }
 
 void AdsService::HandleShowResult(AdShowResult result) {

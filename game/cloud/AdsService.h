@@ -7,6 +7,7 @@
 #include "game/platform/IAnalytics.h"
 
 #include "engine/di/SignalBus.h"
+#include "engine/timing/Lifetime.h"
 
 #include <string>
 
@@ -43,6 +44,8 @@ class AdsService {
   IAnalytics* _analytics = nullptr;
   IAdsProvider* _provider = nullptr;
   DataHolder* _dataHolder = nullptr;
+  // An advert may end after the service has gone (its panel closed when the run shuts down).
+  engine::Lifetime _lifetime;
 };
 
 }  // namespace game

@@ -88,18 +88,20 @@ void SpawnAttributesList::Refresh(int index) {
 void SpawnAttributesList::Buy(int index, int cost) {
   _analytics->SendEvent("Attributes.Buy", "");
   if (auto* waiting = _popupFactory->GetWaiting()) _windowManager->Show(waiting, true);
-  // The payment may confirm after the popup has closed: the level is raised all the same, the rows only
-  // while they exist.
+  // The payment may confirm after the popup has closed: the level is raised all the same, in the record bound
+  // then (a reconnection may have replaced this one), and the rows are redrawn only while they exist.
   std::weak_ptr<const void> alive = LifetimeToken();
-  PlayerGamestate* record = _record;
+  engine::di::Container* container = _container;
   engine::di::SignalBus* bus = _signalBus;
   WindowManager* windows = _windowManager;
   engine::Audio* audio = _audio;
   bus->Fire(CloudSignal::MakeCoinsPaymentsSignal{
-      .Amount = cost, .OnComplete = [this, alive, record, bus, windows, audio, index] {
-        auto& levels = record->AttributesLevel;
-        if (static_cast<int>(levels.size()) <= index) levels.resize(index + 1, 0);
-        ++levels[index];
+      .Amount = cost, .OnComplete = [this, alive, container, bus, windows, audio, index] {
+        if (auto* record = container->TryResolve<PlayerGamestate>()) {
+          auto& levels = record->AttributesLevel;
+          if (static_cast<int>(levels.size()) <= index) levels.resize(index + 1, 0);
+          ++levels[index];
+        }
         if (!alive.expired()) Refresh(index);
         bus->Fire(CloudSignal::SendPlayerGamestateSignal{.Force = false});
         bus->Fire(PlayerSignal::UpdateAttributes{});
