@@ -217,5 +217,14 @@ TEST_F(HouseAdvertTest, AWatchedRewardedVideoPaysThroughTheShippedProvider) {
   ASSERT_TRUE(RunUntil([&] { return Money().Gold.Value() == gold + config->RewardValue; }));
 }
 
+TEST_F(HouseAdvertTest, ARunEndingDuringAnAdvertDropsItsOutcome) {
+  Container().Resolve<AdsService>().ShowRewardAds();
+  ASSERT_TRUE(IsShown("HouseAdvert"));
+  StopClient();  // the services go first, the advert's panel with the world after them
+  StartClient();
+  EXPECT_FALSE(log.Contains(engine::log::Level::Warning, "skipped"))
+      << "no outcome reached a dropped service";
+}
+
 }  // namespace
 }  // namespace game::testing
