@@ -64,19 +64,24 @@ void TextInputField::Update(float) {
     EndEdit();
     return;
   }
+  bool changed = false;
   if (input.GetKeyDown(engine::Key::Backspace) && !_text.empty()) {
     // Drop one whole UTF-8 character.
     std::size_t end = _text.size() - 1;
     while (end > 0 && (static_cast<unsigned char>(_text[end]) & 0xC0) == 0x80) --end;
     _text.erase(end);
+    changed = true;
   }
   const bool shift = input.GetKey(engine::Key::LeftShift) || input.GetKey(engine::Key::RightShift);
   for (int k = 0; k < static_cast<int>(engine::Key::Count); ++k) {
     const auto key = static_cast<engine::Key>(k);
     const char c = Typed(key, shift);
-    if (c && input.GetKeyDown(key) && _text.size() < kMaxBytes) _text.push_back(c);
+    if (c && input.GetKeyDown(key) && _text.size() < kMaxBytes) {
+      _text.push_back(c);
+      changed = true;
+    }
   }
-  Show();
+  if (changed) Show();  // the label is rebuilt only when a key changed the text
 }
 
 void TextInputField::Show() {
