@@ -11,6 +11,8 @@
 
 #include "backend/client/BackendClient.h"
 #include "engine/core/World.h"
+#include "engine/input/Key.h"
+#include "engine/ui/Display.h"
 
 namespace game::testing {
 namespace {
@@ -134,6 +136,37 @@ TEST_F(NameTest, WithoutABackendNameTheFieldOnlyRestsAtTheStart) {
   auto& field = MakeField();
   EXPECT_FALSE(field.Interactable()) << "the start ran the name as typed: equal to the record's, so a rest";
   EXPECT_EQ(record->Nick.Value(), "Original");
+}
+
+TEST_F(NameTest, TheFieldTakesTypedKeysAndEndsWithEnter) {
+  engine::DisplayOptions options;
+  options.headless = true;
+  options.contentRoot = ARENA_CONTENT_DIR;
+  std::string error;
+  auto display = engine::Display::Create(*world, options, error);
+  ASSERT_NE(display, nullptr) << error;
+  display->Attach();
+  Container().BindExisting(*display);
+  auto& field = MakeField();
+  auto& input = display->GetInput();
+  auto press = [&](engine::Key key) {
+    input.SetKey(key, true);
+    world->Frame(0.016f);
+    input.SetKey(key, false);
+    world->Frame(0.016f);
+  };
+  field.BeginEdit();
+  for (engine::Key key : {engine::Key::Backspace, engine::Key::Backspace, engine::Key::Backspace,
+                          engine::Key::Z, engine::Key::Alpha7}) {
+    press(key);
+  }
+  EXPECT_EQ(field.GetText(), "Origiz7");
+  EXPECT_EQ(field.Label->GetText(), "Origiz7|") << "the caret shows while editing";
+  press(engine::Key::Enter);
+  EXPECT_FALSE(field.Editing());
+  ASSERT_TRUE(RunUntil([&] { return record->Nick.Value() == "Origiz7"; }));
+  display->Detach();
+  StopClient();  // the run goes before the display it was given
 }
 
 class RatingPromptTest : public MetaFixture {
