@@ -16,12 +16,15 @@ class Canvas : public Component {
   int sortOrder = 0;
   Vec2 referenceResolution{1920, 1080};
   float match = 0.5f;  // 0 scales with the width, 1 with the height, between blends them
+  // Instead of match: the whole reference area stays inside the window (popups on a phone held upright).
+  bool expand = false;
   bool worldSpace = false;
 
   static void Fields(FieldVisitor& f, Canvas& c) {
     f("SortOrder", c.sortOrder);
     f("ReferenceResolution", c.referenceResolution);
     f("Match", c.match);
+    f("Expand", c.expand);
     f("WorldSpace", c.worldSpace);
   }
 

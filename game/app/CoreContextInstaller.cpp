@@ -19,11 +19,14 @@
 #include "game/cloud/BuyShopItemCommand.h"
 #include "game/cloud/CreatePlayerCommand.h"
 #include "game/cloud/CurrencyModel.h"
+#include "game/cloud/GamePackModel.h"
 #include "game/cloud/GlobalLeaderboardsService.h"
 #include "game/cloud/GuestAccountManager.h"
 #include "game/cloud/PlayerGamestateModel.h"
 #include "game/cloud/SerializeHelper.h"
+#include "game/cloud/SkinModel.h"
 #include "game/cloud/StaticDataHolder.h"
+#include "game/menu/HouseAdsProvider.h"
 #include "game/net/NetworkCallback.h"
 #include "game/net/NetworkEventsService.h"
 #include "game/net/SharedObjectOwnershipService.h"
@@ -113,19 +116,22 @@ void CoreContextInstaller::Singletons() {
   c.BindSingle<PlayerGamestateModel>();
   c.BindSingle<CurrencyModel>();
   c.BindSingle<GuestAccountManager>();
+  c.BindSingle<GlobalLeaderboardsService>();
+  c.BindSingle<SkinModel>();
+  c.BindSingle<GamePackModel>();
+  c.BindInterface<IAdsProvider, HouseAdsProvider>();
+  c.BindSingle<AdsService>();
   c.BindComponentOnNewObject<NetworkCallback>("NetworkCallback");
 }
 
 // The empty bindings, all in this one list: classes with no behaviour yet that stand in for features still to
-// come (leaderboards, cheat detection, adverts, shared object ownership, the skill tree). They are bound now
+// come (cheat detection, shared object ownership, the skill tree). They are bound now
 // so that the classes which already take them (NetworkConnectToMaster takes the HackerDetectionManager) keep
 // the constructor shape the features will fill in. A class leaves this list with its first behaviour.
 // PlayerMarkAsHackerCommand, bound to its signal in CloudContextInstaller, is the one empty command.
 void CoreContextInstaller::EmptyBindings() {
   auto& c = GetContainer();
-  c.BindSingle<GlobalLeaderboardsService>();
   c.BindSingle<HackerService>();
-  c.BindSingle<AdsService>();
   c.BindSingle<SharedObjectOwnershipService>();
   c.BindSingle<SkillModel>();
   c.BindSingle<HackerDetectionManager>();

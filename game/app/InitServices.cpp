@@ -2,6 +2,7 @@
 
 #include "game/cloud/DataHolder.h"
 #include "game/cloud/NetworkConfig.h"
+#include "game/menu/ShowRatePopupController.h"
 #include "game/platform/IRealtimeSettings.h"
 #include "game/ui/LocalNotificationService.h"
 
@@ -16,10 +17,7 @@ void InitServices::Action() {
     _realtimeSettings->SetSerializationRate(network->SendRateOnSerialize);
   }
   _localNotificationService->Andorid();
-  if (_prefs) {  // the rating prompt asks after a few starts
-    _prefs->SetInt(StartCountKey, _prefs->GetInt(StartCountKey, 0) + 1);
-    _prefs->Save(nullptr);
-  }
+  if (_prefs) ShowRatePopupController::AddCount(*_prefs);  // the rating prompt asks after a few starts
   StartRoutine(Finish());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/prefs/ProtectedPrefs.h"
 #include "game/app/LoadAction.h"
 #include "game/cloud/DataHolder.h"
+#include "game/menu/ShowRatePopupController.h"
 #include "game/platform/IRealtimeSettings.h"
 #include "game/ui/LocalNotificationService.h"
 
@@ -11,7 +12,7 @@ namespace game {
 
 class InitServices : public LoadAction {
  public:
-  static constexpr const char* StartCountKey = "show_rating";
+  static constexpr const char* StartCountKey = ShowRatePopupController::KEY;
 
   void Construct(LocalNotificationService& localNotificationService, DataHolder& dataHolder,
                  IRealtimeSettings* realtimeSettings, engine::ProtectedPrefs* prefs) {

@@ -41,6 +41,7 @@ void BackendUserCloudStorage::Login(Callback onSuccess, Callback onError) {
       _guestAccount->GuestAccountId(), true,
       [this, onSuccess = std::move(onSuccess)](const std::string& playerId) {
         engine::log::Info("BackendUserCloudStorage: logged in as {}", playerId);
+        _playerGamestateModel->PlayerId = playerId;
         GetPlayerProfile(
             [this](const std::string& displayName) { _playerGamestateModel->CloudNick = displayName; });
         if (onSuccess) onSuccess();

@@ -21,6 +21,7 @@ class BuyShopItemCommand {
       if (signal.OnError) signal.OnError();
       return;
     }
+    engine::log::Info("Virtual buy: {}", signal.Item->Sku);
     _storage->BuyItem(*signal.Item, signal.OnSuccess, signal.OnError);
   }
 

@@ -18,6 +18,9 @@ class PlayerGamestateModel {
   bool ShouldSendPlayerGamestate = false;
   // The display name the backend returned at login; empty when the player never set one.
   std::string CloudNick;
+  // The backend's identifier of the player from the login; leaderboards list a player without a display
+  // name under it.
+  std::string PlayerId;
 
   // Counts saves, so a send's confirmation can tell whether a later save is still on its way.
   std::uint64_t SaveCount() const { return _saveCount; }

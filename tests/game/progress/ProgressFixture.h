@@ -80,8 +80,9 @@ class ProgressFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  void StartServer();
-  void StopServer();
+  // A backend on SQLite in this process; a subclass may run another (a separate program, say).
+  virtual void StartServer();
+  virtual void StopServer();
   // A new run of the client on the same profile, logged in.
   void StartClient(bool login = true);
   // The process ends without a goodbye: pending sends and replies are dropped with it.
@@ -106,7 +107,9 @@ class ProgressFixture : public ::testing::Test {
   // Lines of the analytics file in the profile folder.
   std::vector<std::string> AnalyticsLines() const;
 
-  std::filesystem::path Profile() const { return _folder / "profile"; }
+  std::filesystem::path Profile() const { return _folder / profileName; }
+  // The folder under the test's own for the client's profile; another name stands for another player.
+  std::string profileName = "profile";
 
   engine::log::LogCapture log;
   std::unique_ptr<backend::BackendServer> server;
@@ -114,6 +117,9 @@ class ProgressFixture : public ::testing::Test {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::di::ApplicationContext> context;
   std::shared_ptr<RecordingUserStorage> user;
+
+ protected:
+  std::filesystem::path Folder() const { return _folder; }
 
  private:
   std::filesystem::path _folder;
