@@ -9,6 +9,7 @@
 #include "game/app/LoadingProgressController.h"
 #include "game/app/ReconnectingController.h"
 #include "game/app/TemplateContextInstaller.h"
+#include "game/match/MatchComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkCallback.h"
 #include "game/platform/PlatformInstaller.h"
@@ -39,6 +40,7 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   RegisterComponent<ApplicationFocusController>(registry, "ApplicationFocusController");
   engine::UiSystem::RegisterComponents(registry);
   RegisterUiComponents(registry);
+  RegisterMatchComponents(registry);
 }
 
 }  // namespace game
