@@ -14,8 +14,13 @@
 
 namespace game {
 
-void ArenaWalker::Construct(engine::Display& display) {
-  _input = &display.GetInput();
+void ArenaWalker::Construct(engine::Display* display) {
+  _input = display ? &display->GetInput() : nullptr;
+}
+
+void ArenaWalker::SetInput(engine::Vec3 move, bool jump) {
+  _move = move.SqrLength() > 1.0f ? move.Normalized() : move;
+  _jump = _jump || jump;
 }
 
 void ArenaWalker::Start() {

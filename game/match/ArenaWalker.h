@@ -33,7 +33,10 @@ class ArenaWalker : public engine::Component {
     f("SpawnKind", c.SpawnKind);
   }
 
-  void Construct(engine::Display& display);
+  // Without a Display (tests that drive it by hand) it reads no input.
+  void Construct(engine::Display* display);
+  // Sets the move axes and a jump request as keys would (tests, scripted walks).
+  void SetInput(engine::Vec3 move, bool jump);
   void Start() override;
   void Update(float dt) override;
   void FixedUpdate(float fixedDt) override;

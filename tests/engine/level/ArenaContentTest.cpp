@@ -25,9 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kJumpHeight = 2.0f;   // one jump lifts a character this far
-constexpr float kStepHeight = 0.3f;   // the mover walks onto ledges this high
-constexpr float kDoubleJump = 4.0f;   // two jumps
+constexpr float kJumpHeight = 2.0f;  // one jump lifts a character this far
+constexpr float kStepHeight = 0.3f;  // the mover walks onto ledges this high
+constexpr float kDoubleJump = 4.0f;  // two jumps
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +57,8 @@ TEST(ArenaContentTest, HoldsEveryVolumeAndPointTheMatchNeeds) {
   // Each team's spawn points lie on its own half and inside its own safe zone.
   const auto safeZones = arena.VolumesOfKind("SafeZone");
   ASSERT_EQ(safeZones.size(), 2u);
-  for (const auto& [team, kind, side] : {std::tuple{"A", "SpawnTeamA", -1.0f}, std::tuple{"B", "SpawnTeamB", 1.0f}}) {
+  for (const auto& [team, kind, side] :
+       {std::tuple{"A", "SpawnTeamA", -1.0f}, std::tuple{"B", "SpawnTeamB", 1.0f}}) {
     auto zone = std::find_if(safeZones.begin(), safeZones.end(),
                              [&](const LevelVolume* v) { return v->values.value("Team", "") == team; });
     ASSERT_NE(zone, safeZones.end()) << "safe zone of team " << team;
@@ -84,7 +85,8 @@ TEST(ArenaContentTest, HoldsEveryVolumeAndPointTheMatchNeeds) {
   ASSERT_GE(switches.size(), 1u);
   for (const LevelVolume* s : switches) {
     bool activates = false;
-    for (const auto& [key, value] : s->values.items()) activates |= key.rfind("Activate", 0) == 0 && value == true;
+    for (const auto& [key, value] : s->values.items())
+      activates |= key.rfind("Activate", 0) == 0 && value == true;
     EXPECT_TRUE(activates) << s->name << " switches nothing on";
   }
 }
@@ -126,8 +128,9 @@ TEST(ArenaContentTest, StoredNavmeshIsWhatTheToolsBuild) {
   const std::string dir = test_support::MakeTempDir("arena-navmesh");
   ASSERT_FALSE(dir.empty());
   const std::string triangles = dir + "/Arena.tri", blob = dir + "/Arena.navmesh";
-  auto first = test_support::RunProgram(std::string(ARENA_BIN_DIR) + "/level_triangles",
-                                        {LevelLoader::DescriptionFile(ARENA_CONTENT_DIR, "Arena").string(), triangles});
+  auto first = test_support::RunProgram(
+      std::string(ARENA_BIN_DIR) + "/level_triangles",
+      {LevelLoader::DescriptionFile(ARENA_CONTENT_DIR, "Arena").string(), triangles});
   ASSERT_EQ(first.exitCode, 0) << first.output;
   auto second = test_support::RunProgram(std::string(ARENA_BIN_DIR) + "/navmesh_build", {triangles, blob});
   ASSERT_EQ(second.exitCode, 0) << second.output;

@@ -34,7 +34,8 @@ TEST(LevelGeometryTest, FacesWindOutwardAndCloseTheSolid) {
     ASSERT_EQ(t.positions.size(), t.heights.size());
     Vec3 areaSum;
     for (std::size_t i = 0; i < t.indices.size(); i += 3) {
-      const Vec3 a = t.positions[t.indices[i]], b = t.positions[t.indices[i + 1]], c = t.positions[t.indices[i + 2]];
+      const Vec3 a = t.positions[t.indices[i]], b = t.positions[t.indices[i + 1]],
+                 c = t.positions[t.indices[i + 2]];
       const Vec3 cross = Vec3::Cross(b - a, c - a);
       ASSERT_GT(cross.Length(), 1e-6f) << "degenerate triangle";
       EXPECT_GT(Vec3::Dot(cross.Normalized(), t.normals[t.indices[i]]), 0.999f);
