@@ -124,8 +124,7 @@ void main() {
     if (r > radius) continue;
     float edge = 1.0 - smoothstep(0.0, uBands[i].x, radius - r);
     float a = uColors[i].a * max(edge, uBands[i].y);
-    sum.rgb = mix(sum.rgb, uColors[i].rgb, a);
-    sum.a = max(sum.a, a);
+    sum = sum * (1.0 - a) + vec4(uColors[i].rgb * a, a);  // premultiplied, later rings over earlier
   }
   if (sum.a <= 0.0) discard;
   outColor = sum;
@@ -289,7 +288,7 @@ void Renderer::DrawGroundRings(const Camera& camera, std::span<const RingDraw> r
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glBindVertexArray(_emptyVao);
   for (std::size_t first = 0; first < rings.size(); first += kRingsPerPass) {
