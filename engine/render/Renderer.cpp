@@ -67,7 +67,9 @@ uniform vec4 uColor;
 out vec4 outColor;
 void main() { outColor = texture(uTexture, vUv) * uColor; })";
 
-// Static meshes carry their colour per vertex and are drawn whole with one model matrix.
+// Static meshes carry their colour per vertex and are drawn whole with one model matrix. Their faces are
+// flat and the light directional, so lighting per vertex equals lighting per pixel and the fragment stage
+// (what software GL pays most for, the floor covering the screen) only writes the colour.
 const char* kStaticVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -75,13 +77,20 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormal;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
 out vec4 vColor;
 void main() {
-  vNormal = uNormal * aNormal;
-  vColor = aColor;
+  float diffuse = max(dot(normalize(uNormal * aNormal), -uLightDir), 0.0);
+  vColor = vec4(aColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse * uLightColor), aColor.a);
   gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
 })";
+
+const char* kStaticFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; })";
 
 // The ring pass: one full-screen triangle; each pixel's world point is rebuilt from the copied depth as
 // eye + ray * eye-space depth, the ray having a forward part of 1 so it interpolates linearly on screen.
@@ -104,10 +113,9 @@ in vec3 vRay;
 uniform sampler2D uDepth;
 uniform vec3 uEye;
 uniform vec2 uNearFar;
-uniform int uCount;
-uniform vec4 uRings[8];   // centre xyz, radius
-uniform vec4 uColors[8];
-uniform vec4 uBands[8];   // width, fill share, height range
+uniform vec4 uRing;   // centre xyz, radius
+uniform vec4 uColor;
+uniform vec3 uBand;   // width, fill share, height range
 out vec4 outColor;
 void main() {
   float d = texture(uDepth, vUv).r;
@@ -115,19 +123,12 @@ void main() {
   float n = uNearFar.x, f = uNearFar.y;
   float z = 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
   vec3 p = uEye + vRay * z;
-  vec4 sum = vec4(0.0);
-  for (int i = 0; i < uCount; ++i) {
-    vec3 c = uRings[i].xyz;
-    if (abs(p.y - c.y) > uBands[i].z) continue;
-    float r = length(p.xz - c.xz);
-    float radius = uRings[i].w;
-    if (r > radius) continue;
-    float edge = 1.0 - smoothstep(0.0, uBands[i].x, radius - r);
-    float a = uColors[i].a * max(edge, uBands[i].y);
-    sum = sum * (1.0 - a) + vec4(uColors[i].rgb * a, a);  // premultiplied, later rings over earlier
-  }
-  if (sum.a <= 0.0) discard;
-  outColor = sum;
+  if (abs(p.y - uRing.y) > uBand.z) discard;
+  float r = length(p.xz - uRing.xz);
+  if (r > uRing.w) discard;
+  float edge = 1.0 - smoothstep(0.0, uBand.x, uRing.w - r);
+  float a = uColor.a * max(edge, uBand.y);
+  outColor = vec4(uColor.rgb * a, a);  // premultiplied
 })";
 
 Color Multiply(Color a, Color b) {
@@ -149,16 +150,15 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
 bool Renderer::Init(std::string& error) {
   if (!_solidShader.Build(kSolidVertex, kSolidFragment, error)) return false;
   if (!_billboardShader.Build(kBillboardVertex, kBillboardFragment, error)) return false;
-  if (!_staticShader.Build(kStaticVertex, kSolidFragment, error)) return false;
+  if (!_staticShader.Build(kStaticVertex, kStaticFragment, error)) return false;
   if (!_ringShader.Build(kRingVertex, kRingFragment, error)) return false;
   _staticUniforms = {_staticShader.Uniform("uViewProj"),   _staticShader.Uniform("uModel"),
                      _staticShader.Uniform("uNormal"),     _staticShader.Uniform("uLightDir"),
                      _staticShader.Uniform("uLightColor"), _staticShader.Uniform("uAmbient")};
-  _ringUniforms = {_ringShader.Uniform("uDepth"),   _ringShader.Uniform("uEye"),
-                   _ringShader.Uniform("uForward"), _ringShader.Uniform("uRight"),
-                   _ringShader.Uniform("uUp"),      _ringShader.Uniform("uNearFar"),
-                   _ringShader.Uniform("uCount"),   _ringShader.Uniform("uRings"),
-                   _ringShader.Uniform("uColors"),  _ringShader.Uniform("uBands")};
+  _ringUniforms = {
+      _ringShader.Uniform("uDepth"), _ringShader.Uniform("uEye"),   _ringShader.Uniform("uForward"),
+      _ringShader.Uniform("uRight"), _ringShader.Uniform("uUp"),    _ringShader.Uniform("uNearFar"),
+      _ringShader.Uniform("uRing"),  _ringShader.Uniform("uColor"), _ringShader.Uniform("uBand")};
   glGenVertexArrays(1, &_emptyVao);
   _solidUniforms = {_solidShader.Uniform("uViewProj"), _solidShader.Uniform("uLightDir"),
                     _solidShader.Uniform("uLightColor"), _solidShader.Uniform("uAmbient")};
@@ -257,9 +257,39 @@ void Renderer::DrawStatic(const Camera& camera, std::span<const StaticDraw> mesh
   glBindVertexArray(0);
 }
 
+// The screen rectangle (GL window coordinates, origin bottom-left) that can show the ring: the projected
+// corners of the box its band may paint; the whole screen when part of that box is behind the camera.
+Renderer::PixelRect Renderer::RingRect(const Camera& camera, const RingDraw& ring) const {
+  const PixelRect whole{0, 0, _width, _height};
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner = ring.center + Vec3((i & 1) ? ring.radius : -ring.radius,
+                                           (i & 2) ? ring.heightRange : -ring.heightRange,
+                                           (i & 4) ? ring.radius : -ring.radius);
+    Vec2 at;
+    if (!camera.WorldToScreen(corner, static_cast<float>(_width), static_cast<float>(_height), at))
+      return whole;
+    x0 = std::min(x0, at.x), x1 = std::max(x1, at.x), y0 = std::min(y0, at.y), y1 = std::max(y1, at.y);
+  }
+  const int left = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, _width);
+  const int right = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, _width);
+  const int top = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, _height);
+  const int bottom = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, _height);
+  return {left, _height - bottom, right - left, bottom - top};
+}
+
 void Renderer::DrawGroundRings(const Camera& camera, std::span<const RingDraw> rings) {
   if (rings.empty() || _width <= 0 || _height <= 0) return;
-  // The depth drawn so far, copied into a texture the pass can read while it draws into the same frame.
+  // Each ring is shaded only inside its own screen rectangle, and only the depth under those rectangles is
+  // copied: software GL pays per pixel, and rings cover little of the screen.
+  int ux0 = _width, uy0 = _height, ux1 = 0, uy1 = 0;
+  for (const RingDraw& ring : rings) {
+    const PixelRect r = RingRect(camera, ring);
+    if (r.width <= 0 || r.height <= 0) continue;
+    ux0 = std::min(ux0, r.x), uy0 = std::min(uy0, r.y);
+    ux1 = std::max(ux1, r.x + r.width), uy1 = std::max(uy1, r.y + r.height);
+  }
+  if (ux1 <= ux0 || uy1 <= uy0) return;
   if (!_depthCopy) glGenTextures(1, &_depthCopy);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _depthCopy);
@@ -273,7 +303,7 @@ void Renderer::DrawGroundRings(const Camera& camera, std::span<const RingDraw> r
     _depthCopyWidth = _width;
     _depthCopyHeight = _height;
   }
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _width, _height);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, ux0, uy0, ux0, uy0, ux1 - ux0, uy1 - uy0);
 
   const float aspect = static_cast<float>(_width) / static_cast<float>(_height);
   const float h = std::tan(camera.fovDegrees * kDegToRad * 0.5f);
@@ -290,26 +320,19 @@ void Renderer::DrawGroundRings(const Camera& camera, std::span<const RingDraw> r
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  glEnable(GL_SCISSOR_TEST);
   glBindVertexArray(_emptyVao);
-  for (std::size_t first = 0; first < rings.size(); first += kRingsPerPass) {
-    const int count = static_cast<int>(std::min<std::size_t>(kRingsPerPass, rings.size() - first));
-    float centres[kRingsPerPass * 4], colours[kRingsPerPass * 4], bands[kRingsPerPass * 4];
-    for (int i = 0; i < count; ++i) {
-      const RingDraw& r = rings[first + i];
-      const float c[4] = {r.center.x, r.center.y, r.center.z, r.radius};
-      const float k[4] = {r.color.r, r.color.g, r.color.b, r.color.a};
-      const float b[4] = {std::max(r.width, 0.001f), r.fill, r.heightRange, 0.0f};
-      std::memcpy(centres + i * 4, c, sizeof c);
-      std::memcpy(colours + i * 4, k, sizeof k);
-      std::memcpy(bands + i * 4, b, sizeof b);
-    }
-    glUniform1i(_ringUniforms.count, count);
-    glUniform4fv(_ringUniforms.rings, count, centres);
-    glUniform4fv(_ringUniforms.colors, count, colours);
-    glUniform4fv(_ringUniforms.bands, count, bands);
+  for (const RingDraw& ring : rings) {
+    const PixelRect r = RingRect(camera, ring);
+    if (r.width <= 0 || r.height <= 0) continue;
+    glScissor(r.x, r.y, r.width, r.height);
+    glUniform4f(_ringUniforms.ring, ring.center.x, ring.center.y, ring.center.z, ring.radius);
+    glUniform4f(_ringUniforms.color, ring.color.r, ring.color.g, ring.color.b, ring.color.a);
+    glUniform3f(_ringUniforms.band, std::max(ring.width, 0.001f), ring.fill, ring.heightRange);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

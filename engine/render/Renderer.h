@@ -85,10 +85,9 @@ class Renderer {
   void DrawStatic(const Camera& camera, std::span<const StaticDraw> meshes);
   void DrawSolids(const Camera& camera, std::span<const SolidDraw> solids);
   void DrawBillboards(const Camera& camera, std::span<const BillboardDraw> billboards);
-  // Paints rings onto what has been drawn so far, through a copy of its depth (call after the scene).
+  // Paints rings onto what has been drawn so far, through a copy of its depth (call after the scene); each
+  // ring costs only the pixels of its own screen rectangle.
   void DrawGroundRings(const Camera& camera, std::span<const RingDraw> rings);
-  // How many rings one screen pass paints; more take further passes.
-  static constexpr int kRingsPerPass = 8;
   // GPU copies of static meshes held now.
   std::size_t StaticMeshCount() const { return _staticMeshes.size(); }
   // The 2D pass of the current frame; valid from BeginFrame to EndFrame.
@@ -124,9 +123,13 @@ class Renderer {
     int viewProj = -1, model = -1, normal = -1, lightDir = -1, lightColor = -1, ambient = -1;
   } _staticUniforms;
   struct RingUniforms {
-    int depth = -1, eye = -1, forward = -1, right = -1, up = -1, nearFar = -1, count = -1, rings = -1,
-        colors = -1, bands = -1;
+    int depth = -1, eye = -1, forward = -1, right = -1, up = -1, nearFar = -1, ring = -1, color = -1,
+        band = -1;
   } _ringUniforms;
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  PixelRect RingRect(const Camera& camera, const RingDraw& ring) const;
   struct StaticEntry {
     std::weak_ptr<const StaticMeshData> source;
     const StaticMeshData* key = nullptr;

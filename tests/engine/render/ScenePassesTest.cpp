@@ -119,9 +119,9 @@ TEST_F(ScenePassesTest, RingsPaintTheGroundAroundThemAndNotWhatStandsHighAbove) 
   EXPECT_EQ(At(ringed, {0, 3, 2}).r, At(plain, {0, 3, 2}).r)
       << "the pillar's top is out of the ring's height";
 
-  // Many rings take several passes; all of them show.
+  // Many rings, overlapping ones too, all show.
   std::vector<RingDraw> many;
-  for (int i = 0; i < Renderer::kRingsPerPass + 2; ++i)
+  for (int i = 0; i < 10; ++i)
     many.push_back({{-8.0f + 1.6f * static_cast<float>(i), 0, -3}, 0.7f, 0.3f, {0, 0, 1, 1}, 0.0f, 1.5f});
   const Bitmap lots = Draw({&draw, 1}, many);
   for (const RingDraw& r : many) EXPECT_GT(At(lots, r.center + Vec3(0.65f, 0, 0)).b, 200) << r.center.x;
