@@ -268,7 +268,7 @@ BENCHMARK(BM_LitSolidsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The match scene as the client shows it, built in `world`; returns its root objects.
 std::vector<GameObject*> BuildMatch(World& world) {
   std::vector<GameObject*> roots;
-  std::ifstream in(level::LevelLoader::DescriptionFile(ARENA_CONTENT_DIR, "Arena"));
+  std::ifstream in(level::LevelDescription::DescriptionFile(ARENA_CONTENT_DIR, "Arena"));
   std::ostringstream text;
   text << in.rdbuf();
   GameObject& arena = world.CreateObject("Arena");

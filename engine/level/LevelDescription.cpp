@@ -189,6 +189,16 @@ LevelDescription LevelDescription::FromText(std::string_view text) {
   return FromJson(document);
 }
 
+std::filesystem::path LevelDescription::DescriptionFile(const std::filesystem::path& contentRoot,
+                                                        std::string_view name) {
+  return contentRoot / "arenas" / (std::string(name) + ".json");
+}
+
+std::filesystem::path LevelDescription::NavMeshFile(const std::filesystem::path& contentRoot,
+                                                    std::string_view name) {
+  return contentRoot / "arenas" / (std::string(name) + ".navmesh");
+}
+
 Color LevelDescription::MaterialColor(std::string_view material) const {
   auto it = materials.find(material);
   return it == materials.end() ? Color{1, 0, 1, 1} : it->second;

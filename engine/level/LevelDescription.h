@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ class LevelDescription {
   std::vector<LevelSolid> solids;
   std::vector<LevelVolume> volumes;
   std::vector<LevelPoint> points;
+
+  // Where a level's description and its built navmesh live under the content root.
+  static std::filesystem::path DescriptionFile(const std::filesystem::path& contentRoot,
+                                               std::string_view name);
+  static std::filesystem::path NavMeshFile(const std::filesystem::path& contentRoot, std::string_view name);
 
   // Parses the JSON form (content/arenas/*.json). Throws std::runtime_error naming the offending entry.
   static LevelDescription FromJson(const nlohmann::json& document);

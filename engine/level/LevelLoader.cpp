@@ -15,16 +15,6 @@ void LevelLoader::RegisterComponents(ComponentRegistry& registry) {
   registry.Register<LevelMarker>("LevelMarker");
 }
 
-std::filesystem::path LevelLoader::DescriptionFile(const std::filesystem::path& contentRoot,
-                                                   std::string_view name) {
-  return contentRoot / "arenas" / (std::string(name) + ".json");
-}
-
-std::filesystem::path LevelLoader::NavMeshFile(const std::filesystem::path& contentRoot,
-                                               std::string_view name) {
-  return contentRoot / "arenas" / (std::string(name) + ".navmesh");
-}
-
 void LevelLoader::OnCreated() {
   if (_description) return;
   std::optional<std::string> text = GetWorld().GetResources().LoadText("arenas/" + level + ".json");

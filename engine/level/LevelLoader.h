@@ -3,7 +3,6 @@
 // content/arenas/Arena.json) under its own object when it is created, through LevelBuilder. A level that
 // is missing or malformed is logged with the reason and leaves the object empty.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
-#include "engine/level/LevelLoader.h"
+#include "engine/level/LevelDescription.h"
 #include "engine/log/Log.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -15,7 +15,7 @@ void ArenaInstaller::InstallBindings() {
   GetContainer().BindInstance(std::make_shared<engine::PhysicsWorld>(world));
   auto navigation = std::make_shared<engine::nav::Navigation>();
   std::string error;
-  const auto file = engine::level::LevelLoader::NavMeshFile(world.GetResources().Root(), Arena);
+  const auto file = engine::level::LevelDescription::NavMeshFile(world.GetResources().Root(), Arena);
   // Without a navmesh the match still runs; agents wait for one, nearest-point queries answer none.
   if (!navigation->LoadFile(file, error))
     engine::log::Error("ArenaInstaller: navmesh {}: {}", file.string(), error);

@@ -37,7 +37,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 LevelDescription Arena() {
-  return LevelDescription::FromText(ReadFile(LevelLoader::DescriptionFile(ARENA_CONTENT_DIR, "Arena")));
+  return LevelDescription::FromText(ReadFile(LevelDescription::DescriptionFile(ARENA_CONTENT_DIR, "Arena")));
 }
 
 float Top(const LevelSolid& s) {
@@ -130,12 +130,12 @@ TEST(ArenaContentTest, StoredNavmeshIsWhatTheToolsBuild) {
   const std::string triangles = dir + "/Arena.tri", blob = dir + "/Arena.navmesh";
   auto first = test_support::RunProgram(
       std::string(ARENA_BIN_DIR) + "/level_triangles",
-      {LevelLoader::DescriptionFile(ARENA_CONTENT_DIR, "Arena").string(), triangles});
+      {LevelDescription::DescriptionFile(ARENA_CONTENT_DIR, "Arena").string(), triangles});
   ASSERT_EQ(first.exitCode, 0) << first.output;
   auto second = test_support::RunProgram(std::string(ARENA_BIN_DIR) + "/navmesh_build", {triangles, blob});
   ASSERT_EQ(second.exitCode, 0) << second.output;
   const std::string built = ReadFile(blob);
-  const std::string stored = ReadFile(LevelLoader::NavMeshFile(ARENA_CONTENT_DIR, "Arena"));
+  const std::string stored = ReadFile(LevelDescription::NavMeshFile(ARENA_CONTENT_DIR, "Arena"));
   ASSERT_FALSE(stored.empty());
   EXPECT_TRUE(built == stored) << "content/arenas/Arena.navmesh is stale: rebuild (the build does it)";
   fs::remove_all(dir);
@@ -196,7 +196,7 @@ TEST_F(ArenaWorldTest, EveryPointRestsOnASurface) {
 // Spawns, bot spawns and item points lie on the stored navmesh (bots walk from them, items are scattered
 // on it).
 TEST_F(ArenaWorldTest, PointsLieOnTheNavmesh) {
-  std::ifstream in(LevelLoader::NavMeshFile(ARENA_CONTENT_DIR, "Arena"), std::ios::binary);
+  std::ifstream in(LevelDescription::NavMeshFile(ARENA_CONTENT_DIR, "Arena"), std::ios::binary);
   std::vector<std::uint8_t> blob{std::istreambuf_iterator<char>(in), {}};
   std::string error;
   auto mesh = nav::NavMesh::Load(blob, error);
