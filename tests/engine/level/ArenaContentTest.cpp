@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,13 @@ namespace fs = std::filesystem;
 constexpr float kJumpHeight = 2.0f;  // one jump lifts a character this far
 constexpr float kStepHeight = 0.3f;  // the mover walks onto ledges this high
 constexpr float kDoubleJump = 4.0f;  // two jumps
+constexpr float kJumpReach = 4.0f;   // how far a running jump carries a character
+
+// Distance between the footprints of two solids, taken as circles around their centres.
+float Gap(const LevelSolid& a, const LevelSolid& b) {
+  auto radius = [](const LevelSolid& s) { return 0.5f * std::hypot(s.size.x, s.size.z); };
+  return std::hypot(a.position.x - b.position.x, a.position.z - b.position.z) - radius(a) - radius(b);
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,6 +115,14 @@ TEST(ArenaContentTest, HasRampsASteepSlopeAndLedgesOnlyJumpsReach) {
   for (const LevelSolid* l : ledges) {
     EXPECT_GT(Top(*l), kJumpHeight + kStepHeight) << l->name << " is reached with one jump";
     EXPECT_LT(Top(*l), kDoubleJump) << l->name << " is out of a double jump's reach";
+    // Nor by one jump from something a single jump stands on (a crate, the platform) close by.
+    for (const LevelSolid& s : arena.solids) {
+      if (&s == l || !s.collide || s.tag == "Floor") continue;
+      const float top = Top(s);
+      if (top <= 0.5f || top > kJumpHeight + kStepHeight) continue;
+      if (Top(*l) - top > kJumpHeight + kStepHeight) continue;
+      EXPECT_GT(Gap(*l, s), kJumpReach) << l->name << " is one jump from the top of " << s.name;
+    }
   }
 }
 
