@@ -1,5 +1,6 @@
 #include "engine/level/LevelGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>

@@ -39,10 +39,10 @@ TEST(LevelGeometryTest, FacesWindOutwardAndCloseTheSolid) {
       const Vec3 cross = Vec3::Cross(b - a, c - a);
       ASSERT_GT(cross.Length(), 1e-6f) << "degenerate triangle";
       EXPECT_GT(Vec3::Dot(cross.Normalized(), t.normals[t.indices[i]]), 0.999f);
-      // Outward: the centroid of the solid's corners lies behind every face.
       areaSum = areaSum + cross;
     }
     EXPECT_LT(areaSum.Length(), 1e-3f) << "the faces close the solid";
+    // Outward: the centroid of the solid's corners lies behind every face.
     Vec3 centre;
     for (Vec3 p : t.positions) centre = centre + p;
     centre = centre * (1.0f / static_cast<float>(t.positions.size()));
