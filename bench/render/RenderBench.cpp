@@ -368,9 +368,10 @@ void MatchFrame(benchmark::State& state, bool wholeFrame) {
     for (auto _ : state) frame();
   }
   state.counters["static_meshes"] = static_cast<double>(gpu.renderer->StaticMeshCount());
-  gpu.display->Detach();
+  // One more frame with the Display attached lets its draw lists let go of the arena's mesh.
   for (GameObject* root : roots) world.Destroy(*root);
   world.Frame(0);
+  gpu.display->Detach();
   physics.reset();
 }
 

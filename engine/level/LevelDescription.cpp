@@ -189,6 +189,16 @@ LevelDescription LevelDescription::FromText(std::string_view text) {
   return FromJson(document);
 }
 
+bool LevelDescription::ValidName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
 std::filesystem::path LevelDescription::DescriptionFile(const std::filesystem::path& contentRoot,
                                                         std::string_view name) {
   return contentRoot / "arenas" / (std::string(name) + ".json");

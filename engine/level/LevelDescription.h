@@ -64,7 +64,10 @@ class LevelDescription {
   std::vector<LevelVolume> volumes;
   std::vector<LevelPoint> points;
 
-  // Where a level's description and its built navmesh live under the content root.
+  // A level name is a plain file stem (letters, digits, '_' and '-'), so it can never lead outside
+  // content/arenas/.
+  static bool ValidName(std::string_view name);
+  // Where a level's description and its built navmesh live under the content root (call with a valid name).
   static std::filesystem::path DescriptionFile(const std::filesystem::path& contentRoot,
                                                std::string_view name);
   static std::filesystem::path NavMeshFile(const std::filesystem::path& contentRoot, std::string_view name);

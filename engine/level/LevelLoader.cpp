@@ -17,6 +17,10 @@ void LevelLoader::RegisterComponents(ComponentRegistry& registry) {
 
 void LevelLoader::OnCreated() {
   if (_description) return;
+  if (!LevelDescription::ValidName(level)) {
+    log::Error("LevelLoader: \"{}\" is not a level name (letters, digits, '_' and '-')", level);
+    return;
+  }
   std::optional<std::string> text = GetWorld().GetResources().LoadText("arenas/" + level + ".json");
   if (!text) {
     log::Error("LevelLoader: arenas/{}.json not found", level);

@@ -14,11 +14,15 @@ void ArenaInstaller::InstallBindings() {
   engine::World& world = GetWorld();
   GetContainer().BindInstance(std::make_shared<engine::PhysicsWorld>(world));
   auto navigation = std::make_shared<engine::nav::Navigation>();
-  std::string error;
-  const auto file = engine::level::LevelDescription::NavMeshFile(world.GetResources().Root(), Arena);
   // Without a navmesh the match still runs; agents wait for one, nearest-point queries answer none.
-  if (!navigation->LoadFile(file, error))
+  std::string error;
+  if (!engine::level::LevelDescription::ValidName(Arena)) {
+    engine::log::Error("ArenaInstaller: \"{}\" is not an arena name; no navmesh", Arena);
+  } else if (const auto file =
+                 engine::level::LevelDescription::NavMeshFile(world.GetResources().Root(), Arena);
+             !navigation->LoadFile(file, error)) {
     engine::log::Error("ArenaInstaller: navmesh {}: {}", file.string(), error);
+  }
   navigation->Attach(world);
   GetContainer().BindInstance(navigation);
 }

@@ -81,5 +81,12 @@ TEST(LevelDescriptionTest, RefusesBadEntriesNamingThem) {
   EXPECT_THROW(LevelDescription::FromText(R"({"materials": {"M": [1, 1]}})"), std::runtime_error);
 }
 
+TEST(LevelDescriptionTest, LevelNamesArePlainFileStems) {
+  for (const char* good : {"Arena", "arena_2", "Big-Arena"})
+    EXPECT_TRUE(LevelDescription::ValidName(good)) << good;
+  for (const char* bad : {"", "../Arena", "a/b", "a\\b", "/etc/x", "Arena.json", "a b"})
+    EXPECT_FALSE(LevelDescription::ValidName(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace engine::level
