@@ -157,6 +157,22 @@ TEST(ArenaContentTest, StoredNavmeshIsWhatTheToolsBuild) {
   fs::remove_all(dir);
 }
 
+// A broken description stops the build with the entry named and leaves the previous triangles in place.
+TEST(ArenaContentTest, TheToolRefusesABrokenDescriptionAndKeepsItsOutput) {
+  const std::string dir = test_support::MakeTempDir("arena-broken");
+  ASSERT_FALSE(dir.empty());
+  const std::string input = dir + "/Broken.json", output = dir + "/Broken.tri";
+  std::ofstream(input)
+      << R"({"materials": {"M": [1, 1, 1]}, "solids": [{"name": "Wall", "position": [0, 0, 0],
+                             "size": [1, -1, 1], "material": "M"}]})";
+  std::ofstream(output) << "v 0 0 0\n";
+  auto run = test_support::RunProgram(std::string(ARENA_BIN_DIR) + "/level_triangles", {input, output});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.Contains("solids[0] \"Wall\": \"size\" must be positive")) << run.output;
+  EXPECT_EQ(ReadFile(output), "v 0 0 0\n");
+  fs::remove_all(dir);
+}
+
 class ArenaWorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
