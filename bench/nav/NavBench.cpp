@@ -1,7 +1,10 @@
-// Navigation costs: building an arena-sized navmesh, and one frame of ten bots that each pick a new
+// Navigation costs: building an arena-sized navmesh, building the shipped arena's navmesh from its
+// description (what the build runs when the arena changes), and one frame of ten bots that each pick a new
 // destination once a second (staggered, as patrols and seeks do).
 
 #include "engine/core/World.h"
+#include "engine/level/LevelDescription.h"
+#include "engine/level/LevelGeometry.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -14,6 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +86,27 @@ void BM_BuildArenaNavmesh(benchmark::State& state) {
   state.counters["blob_bytes"] = static_cast<double>(result.blob.size());
 }
 BENCHMARK(BM_BuildArenaNavmesh)->Unit(benchmark::kMillisecond);
+
+// The description's triangles and the Recast build of content/arenas/Arena.json.
+void BM_BuildShippedArenaNavmesh(benchmark::State& state) {
+  std::ifstream in(engine::level::LevelDescription::DescriptionFile(ARENA_CONTENT_DIR, "Arena"));
+  std::ostringstream text;
+  text << in.rdbuf();
+  const engine::level::LevelDescription arena = engine::level::LevelDescription::FromText(text.str());
+  engine::nav::NavBuildResult result;
+  std::size_t triangles = 0;
+  for (auto _ : state) {
+    const NavGeometry geometry = engine::level::LevelGeometry::NavInput(arena);
+    triangles = geometry.TriangleCount();
+    result = engine::nav::NavMeshBuilder::Build(geometry, {});
+    benchmark::DoNotOptimize(result.blob.data());
+  }
+  if (!result.Ok()) state.SkipWithError(result.error.c_str());
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["polygons"] = result.polygonCount;
+  state.counters["blob_bytes"] = static_cast<double>(result.blob.size());
+}
+BENCHMARK(BM_BuildShippedArenaNavmesh)->Unit(benchmark::kMillisecond);
 
 void BM_TenAgentsRepathOnceASecond(benchmark::State& state) {
   constexpr int kAgents = 10;

@@ -1,6 +1,12 @@
 // Whole-frame costs on the GPU the machine has (Mesa llvmpipe on the build machines):
+//   BM_EmptyFrame      a frame with nothing in it (clear, GPU finished, swap): the floor under every frame
 //   BM_MenuUiFrame     one frame of a main-menu-like screen with a settings popup over it
 //   BM_LitSolidsFrame  one frame of 500 lit solids on a floor seen from above
+//   BM_ArenaMatchFrame a whole windowed client frame of the match: the shipped arena (one merged static
+//                      mesh), 8 capsule characters with facing markers, names and life bars, 20 projectiles,
+//                      6 pickups, 4 effect billboards and 2 skill rings, the whole arena in view, physics
+//                      stepping its colliders, a HUD line of text
+//   BM_ArenaMatchDraw  the drawing of that frame alone (scene pass, rings, labels, UI, GPU finished)
 //   BM_WindowedMenuFrame  a whole windowed client frame over that menu (World::Frame through the Display:
 //                      input poll, scene pass with no camera, UI, swap), with one routine waiting per frame
 //   BM_MenuUiLayout    the same menu laid out and hit-tested without drawing
@@ -13,13 +19,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/level/LevelBuilder.h"
+#include "engine/level/LevelLoader.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/BillboardRenderer.h"
+#include "engine/render/CameraComponent.h"
+#include "engine/render/GroundRing.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/render/WorldLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -167,6 +184,18 @@ void BuildMenu(World& world) {
   }
 }
 
+void BM_EmptyFrame(benchmark::State& state) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no OpenGL context");
+  for (auto _ : state) {
+    gpu.renderer->BeginFrame({0, 0, 0, 1}, 1.0f / 60);
+    gpu.renderer->EndFrame();
+    gpu.renderer->Finish();
+    gpu.window->Swap();
+  }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MenuUiFrame(benchmark::State& state) {
   Gpu& gpu = SharedGpu();
   if (!gpu.renderer) return state.SkipWithError("no OpenGL context");
@@ -235,6 +264,126 @@ void BM_LitSolidsFrame(benchmark::State& state) {
   state.counters["solids"] = 500;
 }
 BENCHMARK(BM_LitSolidsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The match scene as the client shows it, built in `world`; returns its root objects.
+std::vector<GameObject*> BuildMatch(World& world) {
+  std::vector<GameObject*> roots;
+  std::ifstream in(level::LevelDescription::DescriptionFile(ARENA_CONTENT_DIR, "Arena"));
+  std::ostringstream text;
+  text << in.rdbuf();
+  GameObject& arena = world.CreateObject("Arena");
+  level::LevelBuilder::Build(world, level::LevelDescription::FromText(text.str()), arena);
+  roots.push_back(&arena);
+
+  GameObject& eye = world.CreateObject("MainCamera");
+  eye.GetTransform().SetPosition({0, 50, -40});
+  eye.GetTransform().LookAt({0, 0, -2});
+  auto& camera = eye.AddComponent<CameraComponent>();
+  camera.fieldOfView = 55;
+  camera.farPlane = 200;
+  roots.push_back(&eye);
+
+  auto solid = [&](GameObject& parent, const char* name, const char* shape, Vec3 at, Vec3 scale,
+                   Color colour) {
+    GameObject& o = world.CreateObject(name, nullptr, &parent.GetTransform());
+    o.GetTransform().SetLocalPosition(at);
+    o.GetTransform().SetLocalScale(scale);
+    auto& m = o.AddComponent<MeshRenderer>();
+    m.shape = shape;
+    m.color = colour;
+    return &o;
+  };
+  for (int i = 0; i < 8; ++i) {
+    GameObject& character = world.CreateObject("Character");
+    const float x = -21.0f + 6.0f * static_cast<float>(i), z = i % 2 ? 8.0f : -12.0f;
+    character.GetTransform().SetPosition({x, 0, z});
+    character.GetTransform().SetEulerAngles({0, 45.0f * static_cast<float>(i), 0});
+    solid(character, "Body", "Capsule", {0, 1, 0}, Vec3::One(), {0.95f, 0.32f, 0.12f, 1});
+    solid(character, "Facing", "Box", {0, 1.45f, 0.5f}, {0.3f, 0.25f, 0.6f}, {0.98f, 0.95f, 0.85f, 1});
+    auto& label = character.AddComponent<WorldLabel>();
+    label.text = "Player" + std::to_string(i + 1);
+    label.bar = 0.25f + 0.1f * static_cast<float>(i % 7);
+    roots.push_back(&character);
+  }
+  GameObject& shots = world.CreateObject("Projectiles");
+  for (int i = 0; i < 20; ++i) {
+    solid(shots, "Bullet", "Sphere",
+          {-19.0f + 2.0f * static_cast<float>(i), 1.2f, static_cast<float>(i % 5) * 3 - 6},
+          {0.25f, 0.25f, 0.25f}, {1, 0.9f, 0.3f, 1});
+  }
+  roots.push_back(&shots);
+  GameObject& items = world.CreateObject("Pickups");
+  for (int i = 0; i < 6; ++i) {
+    solid(items, "Pickup", i % 2 ? "Box" : "Cylinder", {-15.0f + 6.0f * static_cast<float>(i), 0.5f, 4},
+          {0.6f, 0.6f, 0.6f}, {0.3f, 0.9f, 0.4f, 1});
+  }
+  roots.push_back(&items);
+  GameObject& effects = world.CreateObject("Effects");
+  for (int i = 0; i < 4; ++i) {
+    GameObject& e = world.CreateObject("Effect", nullptr, &effects.GetTransform());
+    e.GetTransform().SetPosition({-9.0f + 6.0f * static_cast<float>(i), 1.5f, -4});
+    auto& b = e.AddComponent<BillboardRenderer>();
+    b.size = {1.5f, 1.5f};
+    b.color = {1, 0.6f, 0.2f, 0.7f};
+  }
+  for (int i = 0; i < 2; ++i) {
+    GameObject& r = world.CreateObject("Ring", nullptr, &effects.GetTransform());
+    r.GetTransform().SetPosition({i ? 10.0f : -10.0f, 0, i ? 10.0f : -8.0f});
+    r.AddComponent<GroundRing>().radius = 4;
+  }
+  roots.push_back(&effects);
+
+  GameObject& hud = world.CreateObject("Hud");
+  hud.AddComponent<RectTransform>();
+  hud.AddComponent<Canvas>();
+  Label(world, Element(world, hud, "Hint", {0.5f, 1}, {0, -60}, {1400, 60}), "WASD to move   Space to jump",
+        36);
+  roots.push_back(&hud);
+  return roots;
+}
+
+void MatchFrame(benchmark::State& state, bool wholeFrame) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no OpenGL context");
+  World& world = gpu.world;
+  Resources content(ARENA_CONTENT_DIR);
+  auto physics = std::make_unique<PhysicsWorld>(world, PhysicsLayers::Load(content));
+  std::vector<GameObject*> roots = BuildMatch(world);
+  SceneRenderer scene;
+  gpu.display->Attach();
+  auto frame = [&] {
+    if (wholeFrame) {
+      world.Frame(1.0f / 60);
+    } else {
+      scene.Draw(world, *gpu.renderer, 1.0f / 60);
+      gpu.display->Ui().Draw(gpu.renderer->Ui());
+      gpu.renderer->EndFrame();
+      gpu.window->Swap();
+    }
+    gpu.renderer->Finish();
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  {
+    AllocationsPerIteration allocations(state);
+    for (auto _ : state) frame();
+  }
+  state.counters["static_meshes"] = static_cast<double>(gpu.renderer->StaticMeshCount());
+  // One more frame with the Display attached lets its draw lists let go of the arena's mesh.
+  for (GameObject* root : roots) world.Destroy(*root);
+  world.Frame(0);
+  gpu.display->Detach();
+  physics.reset();
+}
+
+void BM_ArenaMatchFrame(benchmark::State& state) {
+  MatchFrame(state, true);
+}
+BENCHMARK(BM_ArenaMatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ArenaMatchDraw(benchmark::State& state) {
+  MatchFrame(state, false);
+}
+BENCHMARK(BM_ArenaMatchDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MenuUiLayout(benchmark::State& state) {
   World world;

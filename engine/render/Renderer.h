@@ -1,7 +1,7 @@
 #pragma once
 // Renderer: draws one frame into the window: lit solids and billboards seen through a Camera, then the 2D
-// UI pass (UiPainter) on top. Frame: BeginFrame -> DrawSolids / DrawBillboards -> Ui() -> EndFrame ->
-// (ReadFrame for a screenshot) -> Window::Swap.
+// UI pass (UiPainter) on top. Frame: BeginFrame -> DrawStatic / DrawSolids / DrawBillboards ->
+// DrawGroundRings -> Ui() -> EndFrame -> (ReadFrame for a screenshot) -> Window::Swap.
 
 #include <filesystem>
 #include <map>
@@ -22,6 +22,8 @@
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Shape.h"
+#include "engine/render/StaticGpuMesh.h"
+#include "engine/render/StaticMeshData.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPainter.h"
 
@@ -41,6 +43,22 @@ struct BillboardDraw {
   Vec2 size{1, 1};  // world units
   Color color = Color::White();
   std::string texture;  // image path, "" for a solid quad
+};
+
+// A merged static mesh (an arena), uploaded on first sight and kept while `mesh` lives.
+struct StaticDraw {
+  std::shared_ptr<const StaticMeshData> mesh;
+  Mat4 model;
+};
+
+// A ring painted on the surfaces around `center` (see GroundRing).
+struct RingDraw {
+  Vec3 center;
+  float radius = 3.0f;
+  float width = 0.25f;
+  Color color = Color::White();
+  float fill = 0.18f;
+  float heightRange = 1.5f;
 };
 
 struct DirectionalLight {
@@ -63,8 +81,15 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   void BeginFrame(Color clear, float dt);
+  // Merged static meshes, one draw each; their GPU copies are made once and dropped with their data.
+  void DrawStatic(const Camera& camera, std::span<const StaticDraw> meshes);
   void DrawSolids(const Camera& camera, std::span<const SolidDraw> solids);
   void DrawBillboards(const Camera& camera, std::span<const BillboardDraw> billboards);
+  // Paints rings onto what has been drawn so far, through a copy of its depth (call after the scene); each
+  // ring costs only the pixels of its own screen rectangle.
+  void DrawGroundRings(const Camera& camera, std::span<const RingDraw> rings);
+  // GPU copies of static meshes held now.
+  std::size_t StaticMeshCount() const { return _staticMeshes.size(); }
   // The 2D pass of the current frame; valid from BeginFrame to EndFrame.
   UiPainter& Ui();
   void EndFrame();
@@ -87,11 +112,34 @@ class Renderer {
   std::unique_ptr<ImGuiLayer> _imgui;
   ShaderProgram _solidShader;
   ShaderProgram _billboardShader;
+  ShaderProgram _staticShader;
+  ShaderProgram _ringShader;
   std::map<Shape, std::unique_ptr<GpuMesh>> _meshes;
   // Uniform locations, looked up once when the shaders are built.
   struct SolidUniforms {
     int viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1;
   } _solidUniforms;
+  struct StaticUniforms {
+    int viewProj = -1, model = -1, normal = -1, lightDir = -1, lightColor = -1, ambient = -1;
+  } _staticUniforms;
+  struct RingUniforms {
+    int depth = -1, eye = -1, forward = -1, right = -1, up = -1, nearFar = -1, ring = -1, color = -1,
+        band = -1;
+  } _ringUniforms;
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  PixelRect RingRect(const Camera& camera, const RingDraw& ring) const;
+  struct StaticEntry {
+    std::weak_ptr<const StaticMeshData> source;
+    const StaticMeshData* key = nullptr;
+    std::unique_ptr<StaticGpuMesh> gpu;
+  };
+  std::vector<StaticEntry> _staticMeshes;
+  unsigned _depthCopy = 0;  // the scene's depth for the ring pass, sized to the window
+  int _depthCopyWidth = 0;
+  int _depthCopyHeight = 0;
+  unsigned _emptyVao = 0;  // full-screen passes make their corners in the vertex shader
   struct BillboardUniforms {
     int viewProj = -1, right = -1, up = -1, texture = -1, center = -1, size = -1, color = -1;
   } _billboardUniforms;

@@ -1,6 +1,8 @@
 #pragma once
-// SceneRenderer: gathers the MeshRenderers and BillboardRenderers of the open scenes and draws them through
-// the main camera. Also registers those components ("MeshRenderer", "BillboardRenderer", "Camera").
+// SceneRenderer: gathers the StaticMeshRenderers, MeshRenderers, BillboardRenderers, GroundRings and
+// WorldLabels of the open scenes and draws them through the main camera: static meshes, solids, billboards,
+// the ring pass, then the labels into the 2D pass (under the UI). Also registers the components templates
+// name ("MeshRenderer", "BillboardRenderer", "Camera", "GroundRing", "WorldLabel").
 
 #include <vector>
 
@@ -22,10 +24,16 @@ class SceneRenderer {
 
   const std::vector<SolidDraw>& Solids() const { return _solids; }
   const std::vector<BillboardDraw>& Billboards() const { return _billboards; }
+  const std::vector<StaticDraw>& Statics() const { return _statics; }
+  const std::vector<RingDraw>& Rings() const { return _rings; }
 
  private:
+  void DrawLabels(World& world, Renderer& renderer, const Camera& camera);
+
   std::vector<SolidDraw> _solids;
   std::vector<BillboardDraw> _billboards;
+  std::vector<StaticDraw> _statics;
+  std::vector<RingDraw> _rings;
 };
 
 }  // namespace engine

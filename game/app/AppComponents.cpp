@@ -9,6 +9,7 @@
 #include "game/app/LoadingProgressController.h"
 #include "game/app/ReconnectingController.h"
 #include "game/app/TemplateContextInstaller.h"
+#include "game/match/MatchComponents.h"
 #include "game/menu/MenuComponents.h"
 #include "game/net/NetComponents.h"
 #include "game/net/NetworkCallback.h"
@@ -41,6 +42,7 @@ void RegisterAppComponents(engine::ComponentRegistry& registry) {
   engine::UiSystem::RegisterComponents(registry);
   RegisterUiComponents(registry);
   RegisterMenuComponents(registry);
+  RegisterMatchComponents(registry);
 }
 
 }  // namespace game

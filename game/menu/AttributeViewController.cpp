@@ -61,12 +61,11 @@ void AttributeViewController::CheckMoneyCondition(int money) {
 
 void AttributeViewController::SetOnClick(std::function<void()> action) {
   RemoveClick();
-  if (View && action) _click = View->AddClickListener(std::move(action), LifetimeToken());
+  if (View && action) _click = View->AddClickListener(std::move(action));
 }
 
 void AttributeViewController::RemoveClick() {
-  if (View && _click) View->RemoveClickListener(_click);
-  _click = 0;
+  _click.Reset();
 }
 
 }  // namespace game

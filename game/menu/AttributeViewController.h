@@ -64,7 +64,7 @@ class AttributeViewController : public engine::Component {
   int _cost = 0;
   int _level = 0;
   int _maxLevel = 0;
-  engine::ListenerId _click = 0;
+  engine::Subscription _click;
 };
 
 }  // namespace game

@@ -7,11 +7,11 @@ namespace game {
 
 void BlockSkinButtonController::OnCreated() {
   _button = GetComponent<engine::Button>();
-  if (_button) _click = _button->AddClickListener([this] { Buy(); }, LifetimeToken());
+  if (_button) _click = _button->AddClickListener([this] { Buy(); });
 }
 
 void BlockSkinButtonController::OnDestroyed() {
-  if (_button && _click) _button->RemoveClickListener(_click);
+  _click.Reset();
 }
 
 void BlockSkinButtonController::Buy() {

@@ -55,7 +55,7 @@ class BlockSkinButtonController : public engine::Component {
   IAnalytics* _analytics = nullptr;
   engine::Audio* _audio = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _click = 0;
+  engine::Subscription _click;
 };
 
 }  // namespace game

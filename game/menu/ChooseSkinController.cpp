@@ -38,8 +38,8 @@ void ChooseSkinController::OnCreated() {
   if (Line0) Line0->SetText(_config->StartDescription0);
   if (Line1) Line1->SetText(_config->StartDescription1);
   if (Line2) Line2->SetText(_config->StartDescription2);
-  if (Left) _left = Left->AddClickListener([this] { ShowLeft(); }, LifetimeToken());
-  if (Right) _right = Right->AddClickListener([this] { ShowRight(); }, LifetimeToken());
+  if (Left) _left = Left->AddClickListener([this] { ShowLeft(); });
+  if (Right) _right = Right->AddClickListener([this] { ShowRight(); });
 }
 
 void ChooseSkinController::Start() {
@@ -47,8 +47,8 @@ void ChooseSkinController::Start() {
 }
 
 void ChooseSkinController::OnDestroyed() {
-  if (Left && _left) Left->RemoveClickListener(_left);
-  if (Right && _right) Right->RemoveClickListener(_right);
+  _left.Reset();
+  _right.Reset();
 }
 
 void ChooseSkinController::ShowLeft() {

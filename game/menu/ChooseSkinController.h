@@ -78,8 +78,8 @@ class ChooseSkinController : public engine::Component {
   engine::di::SignalBus* _signalBus = nullptr;
   PlayerGamestate* _record = nullptr;
   std::shared_ptr<PlayerConfig> _config;
-  engine::ListenerId _left = 0;
-  engine::ListenerId _right = 0;
+  engine::Subscription _left;
+  engine::Subscription _right;
 };
 
 }  // namespace game

@@ -9,12 +9,12 @@
 namespace game {
 
 void HouseAdvertController::OnCreated() {
-  if (Skip) _skip = Skip->AddClickListener([this] { OnSkip(); }, LifetimeToken());
+  if (Skip) _skip = Skip->AddClickListener([this] { OnSkip(); });
   ShowCountdown();
 }
 
 void HouseAdvertController::OnDestroyed() {
-  if (Skip && _skip) Skip->RemoveClickListener(_skip);
+  _skip.Reset();
   // Closed by something else (a reconnection clears every window): the advert did not reach its end.
   if (auto done = std::exchange(_done, nullptr)) done(AdShowResult::Skipped);
 }

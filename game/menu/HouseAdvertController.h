@@ -48,7 +48,7 @@ class HouseAdvertController : public engine::Component {
   std::function<void(AdShowResult)> _done;
   float _elapsed = 0.0f;
   int _shownSeconds = -1;
-  engine::ListenerId _skip = 0;
+  engine::Subscription _skip;
 };
 
 }  // namespace game

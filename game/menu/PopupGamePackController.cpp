@@ -5,11 +5,11 @@
 namespace game {
 
 void PopupGamePackController::OnCreated() {
-  if (Next) _next = Next->AddClickListener([this] { OnNext(); }, LifetimeToken());
+  if (Next) _next = Next->AddClickListener([this] { OnNext(); });
 }
 
 void PopupGamePackController::OnDestroyed() {
-  if (Next && _next) Next->RemoveClickListener(_next);
+  _next.Reset();
 }
 
 void PopupGamePackController::Start() {

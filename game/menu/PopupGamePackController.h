@@ -47,7 +47,7 @@ class PopupGamePackController : public engine::Component {
   WindowManager* _windowManager = nullptr;
   PopupFactory* _popupFactory = nullptr;
   DataHolder* _dataHolder = nullptr;
-  engine::ListenerId _next = 0;
+  engine::Subscription _next;
 };
 
 }  // namespace game

@@ -13,12 +13,12 @@ void RewardVideoController::Start() {
   auto config = _dataHolder ? _dataHolder->GetConfig<AdsConfig>() : nullptr;
   if (Label) Label->SetText("+ " + std::to_string(config ? config->RewardValue : 0));
   _finished = _signalBus->Subscribe<CoreSignal::AdsFinishedSignal>([this] { CheckReady(); });
-  if (Button) _click = Button->AddClickListener([this] { OnClick(); }, LifetimeToken());
+  if (Button) _click = Button->AddClickListener([this] { OnClick(); });
 }
 
 void RewardVideoController::OnDestroyed() {
   _finished.Reset();
-  if (Button && _click) Button->RemoveClickListener(_click);
+  _click.Reset();
 }
 
 void RewardVideoController::OnClick() {

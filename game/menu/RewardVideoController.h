@@ -47,7 +47,7 @@ class RewardVideoController : public engine::Component {
   IAnalytics* _analytics = nullptr;
   DataHolder* _dataHolder = nullptr;
   engine::Subscription _finished;
-  engine::ListenerId _click = 0;
+  engine::Subscription _click;
 };
 
 }  // namespace game

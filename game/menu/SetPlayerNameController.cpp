@@ -42,8 +42,7 @@ void SetPlayerNameController::OnCreated() {
   auto* field = Field.Get();
   if (!field || !_record) return;
   field->SetText(_record->Nick.Value());
-  _endEdit = field->OnEndEdit().AddListener([this](const std::string& name) { OnValueChanged(name); },
-                                            LifetimeToken());
+  _endEdit = field->OnEndEdit().AddListener([this](const std::string& name) { OnValueChanged(name); });
 }
 
 void SetPlayerNameController::Start() {
@@ -51,7 +50,7 @@ void SetPlayerNameController::Start() {
 }
 
 void SetPlayerNameController::OnDestroyed() {
-  if (auto* field = Field.Get(); field && _endEdit) field->OnEndEdit().RemoveListener(_endEdit);
+  _endEdit.Reset();
 }
 
 void SetPlayerNameController::OnValueChanged(const std::string& name) {

@@ -57,7 +57,7 @@ class SetPlayerNameController : public engine::Component {
   PlayerGamestateModel* _model = nullptr;
   engine::di::SignalBus* _signalBus = nullptr;
   PlayerGamestate* _record = nullptr;
-  engine::ListenerId _endEdit = 0;
+  engine::Subscription _endEdit;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ void ShopItemButtonController::Construct(engine::di::SignalBus& signalBus, Windo
 
 void ShopItemButtonController::OnCreated() {
   _button = Button ? Button.Get() : GetComponent<engine::Button>();
-  if (_button) _click = _button->AddClickListener([this] { Buy(); }, LifetimeToken());
+  if (_button) _click = _button->AddClickListener([this] { Buy(); });
 }
 
 void ShopItemButtonController::Start() {
@@ -29,7 +29,7 @@ void ShopItemButtonController::Start() {
 }
 
 void ShopItemButtonController::OnDestroyed() {
-  if (_button && _click) _button->RemoveClickListener(_click);
+  _click.Reset();
 }
 
 int ShopItemButtonController::AddOnInit(InitCall call) {

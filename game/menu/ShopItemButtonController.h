@@ -54,7 +54,7 @@ class ShopItemButtonController : public engine::Component {
   std::vector<std::pair<int, InitCall>> _onInit;
   int _nextId = 1;
   engine::Button* _button = nullptr;
-  engine::ListenerId _click = 0;
+  engine::Subscription _click;
 };
 
 }  // namespace game

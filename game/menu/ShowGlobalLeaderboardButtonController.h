@@ -18,11 +18,9 @@ class ShowGlobalLeaderboardButtonController : public engine::Component {
   }
   void OnCreated() override {
     _button = GetComponent<engine::Button>();
-    if (_button) _listener = _button->AddClickListener([this] { Open(); }, LifetimeToken());
+    if (_button) _listener = _button->AddClickListener([this] { Open(); });
   }
-  void OnDestroyed() override {
-    if (_button) _button->RemoveClickListener(_listener);
-  }
+  void OnDestroyed() override { _listener.Reset(); }
   void Open() {
     _windowManager->HideTop();
     if (auto* board = _popupFactory->GetGlobalLeaderboard()) _windowManager->Show(board);
@@ -32,7 +30,7 @@ class ShowGlobalLeaderboardButtonController : public engine::Component {
   PopupFactory* _popupFactory = nullptr;
   WindowManager* _windowManager = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

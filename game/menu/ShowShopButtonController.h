@@ -20,11 +20,9 @@ class ShowShopButtonController : public engine::Component {
   }
   void OnCreated() override {
     _button = GetComponent<engine::Button>();
-    if (_button) _listener = _button->AddClickListener([this] { Open(); }, LifetimeToken());
+    if (_button) _listener = _button->AddClickListener([this] { Open(); });
   }
-  void OnDestroyed() override {
-    if (_button) _button->RemoveClickListener(_listener);
-  }
+  void OnDestroyed() override { _listener.Reset(); }
   void Open() {
     _analytics->SendEvent("Shop.Open", "");
     _windowManager->HideTop();
@@ -36,7 +34,7 @@ class ShowShopButtonController : public engine::Component {
   WindowManager* _windowManager = nullptr;
   IAnalytics* _analytics = nullptr;
   engine::Button* _button = nullptr;
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;
 };
 
 }  // namespace game

@@ -22,13 +22,12 @@ char Typed(engine::Key key, bool shift) {
 }  // namespace
 
 void TextInputField::OnCreated() {
-  if (Button)
-    _click = Button->AddClickListener([this] { _editing ? EndEdit() : BeginEdit(); }, LifetimeToken());
+  if (Button) _click = Button->AddClickListener([this] { _editing ? EndEdit() : BeginEdit(); });
   Show();
 }
 
 void TextInputField::OnDestroyed() {
-  if (Button && _click) Button->RemoveClickListener(_click);
+  _click.Reset();
 }
 
 void TextInputField::SetText(std::string text) {

@@ -51,7 +51,7 @@ class TextInputField : public engine::Component {
   std::string _text;
   bool _interactable = true;
   bool _editing = false;
-  engine::ListenerId _click = 0;
+  engine::Subscription _click;
   engine::UiEvent<const std::string&> _onEndEdit;
 };
 

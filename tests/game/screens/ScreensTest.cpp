@@ -1,6 +1,7 @@
 #include "tests/engine/render/GlDriverPin.h"
 
 #include "game/app/AppComponents.h"
+#include "game/app/AutoplayScript.h"
 #include "game/app/BetweenSceneController.h"
 #include "game/base/MachineState.h"
 #include "game/cloud/GameModeConfig.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/di/ApplicationContext.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/CameraComponent.h"
 #include "engine/ui/Display.h"
 #include "engine/ui/RectTransform.h"
 
@@ -137,6 +139,41 @@ TEST_F(ScreensTest, LoadingMenuSettingsAndModeChooser) {
   EXPECT_EQ(context.GetContainer().Resolve<MachineState>().Actual()->Id(), "MenuState");
   ASSERT_NE(world.PersistentScene().Find("PopupGameMode"), nullptr);
   EXPECT_NE(Brightness(chooser, play), Brightness(menu, play)) << "the chooser covers the menu";
+}
+
+// The match scene from above: the arena's floor and walls in their own colours and the capsule on the floor,
+// sampled where the main camera projects them.
+TEST_F(ScreensTest, MatchShowsTheArenaFromAboveWithTheCapsule) {
+  // Into the match the way --autoplay goes: play, then the first mode if the chooser opens.
+  AutoplayScript autoplay(world, display->Ui());
+  ASSERT_TRUE(RunUntil([&] {
+    autoplay.Step();
+    return world.ActiveScene() && world.ActiveScene()->Name() == "Game" &&
+           !world.FindObjectOfType<BetweenSceneController>(true);
+  }));
+  Frames(30);
+  auto match = Shot("match");
+  engine::CameraComponent* camera = engine::CameraComponent::Main(world);
+  ASSERT_NE(camera, nullptr);
+  engine::GameObject* player = world.FindObject("Player");
+  ASSERT_NE(player, nullptr);
+  const engine::Vec3 at = player->GetTransform().Position();
+  EXPECT_NEAR(at.y, 0, 0.05) << "the capsule stands on the floor";
+  auto sample = [&](engine::Vec3 point) {
+    engine::Vec2 screen;
+    EXPECT_TRUE(camera->View().WorldToScreen(point, 1280, 720, screen));
+    EXPECT_TRUE(screen.x >= 0 && screen.x < 1280 && screen.y >= 0 && screen.y < 720) << "off screen";
+    return match.At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  };
+  auto capsule = sample(at + engine::Vec3(0, 1, 0));
+  EXPECT_GT(capsule.r, capsule.g + 80) << "the capsule is orange-red";
+  auto floor = sample(at + engine::Vec3(5, 0, 4));  // team A's half, bluish grey
+  EXPECT_GT(floor.b, floor.r + 20);
+  EXPECT_GT(floor.b, 110);
+  auto wall = sample({at.x, 3, -30.5f});  // the top of the south wall
+  EXPECT_LT(wall.r + wall.g + wall.b, (floor.r + floor.g + floor.b) * 3 / 4)
+      << "walls are darker than the floor";
+  EXPECT_LT(std::abs(wall.r - wall.b), 40) << "walls are grey";
 }
 
 }  // namespace
