@@ -2,6 +2,8 @@
 // phone sizes, checked by sampled pixels: the parts that must stand out are where the layout put them, in
 // their colours, and inside the window.
 
+#include "tests/engine/render/GlDriverPin.h"
+
 #include "game/app/AppComponents.h"
 #include "game/app/BetweenSceneController.h"
 #include "game/cloud/ITitleStatisticsStorage.h"
