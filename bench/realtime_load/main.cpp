@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   double rate = 20, events = 1, seconds = 10, warmupLimit = 30;
   std::string external;
   bool bare = false;
-  uint32_t flushMs = 0;
+  int32_t tickRate = RealtimeServerOptions{}.tickRate;
   app.add_option("--rooms", rooms, "rooms")->capture_default_str();
   app.add_option("--players", players, "players per room")->capture_default_str();
   app.add_option("--rate", rate, "state passes per second per player")->capture_default_str();
@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
   app.add_option("--threads", threads, "client worker threads")->capture_default_str();
   app.add_option("--server", external, "HOST:PORT of a running arena-realtime (default: one in-process)");
   app.add_flag("--bare", bare, "drive a bare in-process ENet relay instead (the transport's own limit)");
-  app.add_option("--flush-ms", flushMs,
-                 "in-process server: service tick between flushes (0: after each burst)")
+  app.add_option("--tick-rate", tickRate, "in-process server: service ticks per second of a room")
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   if (rooms < 1 || players < 2 || rate <= 0 || seconds <= 0 || threads < 1) {
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
   } else {
     RealtimeServerOptions options;
     options.maxCcu = std::min(total + 16, RealtimeServer::kMaxCcuLimit);
-    options.flushIntervalMs = flushMs;
+    options.tickRate = tickRate;
     server = std::make_unique<RealtimeServer>(options);
     if (!server->Start(&error)) {
       std::fprintf(stderr, "realtime_load: %s\n", error.c_str());
