@@ -413,6 +413,7 @@ void RealtimeServer::PublishStats() {
   stats.messagesOut = _counters.messagesOut;
   stats.packetsOut = _counters.packetsOut;
   stats.bytesOut = _counters.bytesOut;
+  stats.statesSuperseded = _counters.statesSuperseded;
   stats.users = _welcomed;
   stats.rooms = static_cast<int>(_rooms.Count());
   stats.ignoredConnects = _guard.Ignored();

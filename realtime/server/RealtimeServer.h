@@ -50,12 +50,13 @@ struct RealtimeServerStats {
   uint64_t bytesIn = 0;
   int users = 0;
   int rooms = 0;
-  uint64_t faults = 0;           // connections closed for a malformed or forged message
-  uint64_t refusedWrites = 0;    // events and property writes over a peer's rate, answered with Refused
-  uint64_t droppedWrites = 0;    // the same once the refusals ran out too
-  uint64_t ignoredConnects = 0;  // connection attempts over the pending bounds
-  uint64_t ticks = 0;            // room ticks run
-  double loopCpuSeconds = 0;     // CPU time the event-loop thread has used
+  uint64_t faults = 0;            // connections closed for a malformed or forged message
+  uint64_t refusedWrites = 0;     // events and property writes over a peer's rate, answered with Refused
+  uint64_t droppedWrites = 0;     // the same once the refusals ran out too
+  uint64_t ignoredConnects = 0;   // connection attempts over the pending bounds
+  uint64_t ticks = 0;             // room ticks run
+  uint64_t statesSuperseded = 0;  // state passes merged away by a newer one of their view within a tick
+  double loopCpuSeconds = 0;      // CPU time the event-loop thread has used
 };
 
 class RealtimeServer {

@@ -222,7 +222,9 @@ bool Room::Handle(Session& s, msg::SendState& m, std::string* fault) {
   o->stateSeq = pass.seq;
   o->stateWriter = s.actor;
   o->encodedState = std::move(relay);
-  if (!o->dirty) {
+  if (o->dirty) {
+    ++s.Counters().statesSuperseded;
+  } else {
     o->dirty = true;
     _dirtyViews.push_back(o->viewId);
   }

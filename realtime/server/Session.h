@@ -21,6 +21,7 @@ struct SessionCounters {
   uint64_t messagesOut = 0;
   uint64_t packetsOut = 0;
   uint64_t bytesOut = 0;
+  uint64_t statesSuperseded = 0;  // passes replaced by a newer one of their view before the tick sent them
 };
 
 class Session {
@@ -52,6 +53,7 @@ class Session {
   // Bytes handed to ENet on the reliable channel and not yet acknowledged (ENet frees a reliable packet when
   // its last fragment is acknowledged).
   int64_t UnacknowledgedBytes() const { return *_unacknowledged; }
+  SessionCounters& Counters() { return *_counters; }
 
   bool welcomed = false;
   bool closing = false;  // a fault was found; nothing more is read from or sent to this peer
