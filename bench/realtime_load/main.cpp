@@ -47,6 +47,7 @@ struct Row {
   double bytesDown = 0, bytesUp = 0, datagramsDown = 0, datagramsUp = 0;
   std::string cpu;
   uint64_t superseded = 0;
+  double serviceCallsPerSecond = 0;
   bool serviceGone = false;
 };
 
@@ -267,6 +268,7 @@ bool RunOnce(const Config& config, bool bare, Row* row) {
   row->datagramsUp = sum.datagramsOut / perPeer;
   row->lost = sum.lost;
   row->superseded = after.statesSuperseded - before.statesSuperseded;
+  row->serviceCallsPerSecond = static_cast<double>(after.serviceCalls - before.serviceCalls) / elapsed;
   for (const auto& [thread, seconds] : cpuAfter) {
     auto it = cpuBefore.find(thread);
     const double used = seconds - (it == cpuBefore.end() ? 0 : it->second);
@@ -340,11 +342,13 @@ int main(int argc, char** argv) {
   int exit = 0;
   for (const Row& r : rows) {
     PrintRow(r);
-    if (r.superseded > 0)
-      std::printf("  (%s: %llu passes merged away by a newer one within a tick)\n", r.target.c_str(),
-                  static_cast<unsigned long long>(r.superseded));
+    if (r.serviceCallsPerSecond > 0)
+      std::printf("  (%s: %llu passes merged away by a newer one within a tick, %.0f ENet service calls/s)\n",
+                  r.target.c_str(), static_cast<unsigned long long>(r.superseded), r.serviceCallsPerSecond);
     if (r.serviceGone) {
-      std::fprintf(stderr, "realtime_load: %s went away during the run (%d clients lost their connection)\n",
+      std::fprintf(stderr,
+                   "realtime_load: %s went away or fell behind during the run (%d clients lost their "
+                   "connection)\n",
                    r.target.c_str(), r.lost);
       exit = 3;
     } else if (r.connected != r.peers && exit == 0) {

@@ -114,6 +114,7 @@ void RealtimeServer::Loop() {
         std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Session::Clock::now()).count();
     const auto wait = static_cast<uint32_t>(std::clamp<int64_t>(untilTick, 0, _options.serviceWaitMs));
     int result = enet_host_service(_host, &event, wait);
+    ++_loopStats.serviceCalls;
     while (result > 0) {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:

@@ -29,7 +29,9 @@ struct RealtimeServerOptions {
   uint32_t serviceWaitMs = 5;      // longest wait for network input per loop turn
   // Service ticks per second of a new room (kMinTickRate to kMaxTickRate): each player gets what is due once
   // per tick, in one datagram where it fits. The rooms' ticks are spread over the period.
-  int32_t tickRate = 20;
+  // 25 Hz keeps a pass at the usual 20 per second from waiting more than 40 ms, and two passes of one view
+  // rarely share a tick.
+  int32_t tickRate = 25;
   // Connection attempts not yet past their hello, from one address and in all; more are ignored.
   int pendingPerAddress = 64;
   int pendingTotal = 256;
@@ -54,6 +56,7 @@ struct RealtimeServerStats {
   uint64_t refusedWrites = 0;     // events and property writes over a peer's rate, answered with Refused
   uint64_t droppedWrites = 0;     // the same once the refusals ran out too
   uint64_t ignoredConnects = 0;   // connection attempts over the pending bounds
+  uint64_t serviceCalls = 0;      // ENet service calls (each walks every peer slot)
   uint64_t ticks = 0;             // room ticks run
   uint64_t statesSuperseded = 0;  // state passes merged away by a newer one of their view within a tick
   double loopCpuSeconds = 0;      // CPU time the event-loop thread has used

@@ -20,7 +20,7 @@ struct RoomOptions {
   bool visible = true;
   Properties properties;
   std::vector<std::string> lobbyKeys;  // the only keys random matchmaking filters on
-  int32_t tickRate = 20;               // service ticks per second, kMinTickRate to kMaxTickRate
+  int32_t tickRate = 25;               // service ticks per second, kMinTickRate to kMaxTickRate
 };
 
 class Room {
