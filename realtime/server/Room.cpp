@@ -164,9 +164,10 @@ bool Room::Handle(Session& s, msg::Instantiate& m, std::string* fault) {
     return true;
   }
   const uint64_t seq = _nextObjectSeq++;
-  _objectIndex[m.viewId] = seq;
   NetObject& object = _objects[seq];
+  _objectIndex[m.viewId] = &object;  // map nodes stay put until erased
   object.viewId = m.viewId;
+  object.seq = seq;
   object.templateName = std::move(created.templateName);
   object.position = m.position;
   object.rotation = m.rotation;
@@ -187,7 +188,7 @@ bool Room::Handle(Session& s, msg::Destroy& m, std::string*) {
     Refuse(s, m.kOp, m.viewId, "only the controlling client destroys an object");
     return true;
   }
-  _objects.erase(_objectIndex[m.viewId]);
+  _objects.erase(o->seq);
   _objectIndex.erase(m.viewId);
   SendToOthers(s.actor, kReliableChannel, msg::Destroyed{m.viewId, s.actor});
   return true;
@@ -256,7 +257,7 @@ bool Room::Controls(int32_t actor, const NetObject& object) const {
 
 Room::NetObject* Room::FindObject(int32_t viewId) {
   auto it = _objectIndex.find(viewId);
-  return it == _objectIndex.end() ? nullptr : &_objects[it->second];
+  return it == _objectIndex.end() ? nullptr : it->second;
 }
 
 bool Room::GrantBlock(int32_t actor) {

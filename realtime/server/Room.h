@@ -69,6 +69,7 @@ class Room {
   };
   struct NetObject {
     int32_t viewId = 0;
+    uint64_t seq = 0;  // its key in creation order
     std::string templateName;
     Vector3 position;
     Rotation rotation;
@@ -114,8 +115,8 @@ class Room {
   int32_t _master = 0;
   int32_t _nextViewId = 1;  // 0 is never issued
   std::unordered_map<int32_t, ViewIdGrant> _grants;
-  std::map<uint64_t, NetObject> _objects;  // in creation order
-  std::unordered_map<int32_t, uint64_t> _objectIndex;
+  std::map<uint64_t, NetObject> _objects;                // in creation order
+  std::unordered_map<int32_t, NetObject*> _objectIndex;  // into _objects
   uint64_t _nextObjectSeq = 0;
   std::vector<int32_t> _dirtyViews;          // views whose state changed since the last tick
   std::vector<const NetObject*> _tickViews;  // scratch for Tick, kept to spare an allocation per tick
