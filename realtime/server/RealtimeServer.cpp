@@ -18,6 +18,8 @@ namespace realtime {
 namespace {
 
 constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(100);
+constexpr auto kServicePause = std::chrono::microseconds(300);
+constexpr int kBusyTurnEvents = 32;
 constexpr int kRefusalMargin =
     64;  // ENet peers beyond the user limit, so that a refusal can still be delivered
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
@@ -108,7 +110,16 @@ void RealtimeServer::Loop() {
   _guard.Attach(_host);
   auto nextHousekeeping = Session::Clock::now();
   auto nextTick = nextHousekeeping + kHousekeepingPeriod;
+  auto lastService = Session::Clock::time_point{};
+  int lastEvents = 0;
   while (_running) {
+    // Each service call walks every ENet peer slot twice, however little arrived: after a turn with little
+    // input a short pause lets the socket gather more datagrams per walk; a busy turn goes on at once.
+    const auto pauseEnd = lastService + kServicePause;
+    if (lastEvents < kBusyTurnEvents && pauseEnd < nextTick && Session::Clock::now() < pauseEnd)
+      std::this_thread::sleep_until(pauseEnd);
+    lastService = Session::Clock::now();
+    lastEvents = 0;
     ENetEvent event;
     const auto untilTick =
         std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Session::Clock::now()).count();
@@ -116,6 +127,7 @@ void RealtimeServer::Loop() {
     int result = enet_host_service(_host, &event, wait);
     ++_loopStats.serviceCalls;
     while (result > 0) {
+      ++lastEvents;
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
           OnConnect(event.peer);
