@@ -37,6 +37,7 @@ struct Config {
   int serverPid = 0;
   int serverCpu = -1;
   int32_t tickRate = RealtimeServerOptions{}.tickRate;
+  uint32_t servicePauseUs = RealtimeServerOptions{}.servicePauseUs;
 };
 
 struct Row {
@@ -48,6 +49,7 @@ struct Row {
   std::string cpu;
   uint64_t superseded = 0;
   double serviceCallsPerSecond = 0;
+  double generatorCpu = 0;  // the tool's worker threads together, % of one core
   bool serviceGone = false;
 };
 
@@ -165,6 +167,7 @@ bool RunOnce(const Config& config, bool bare, Row* row) {
     RealtimeServerOptions options;
     options.maxCcu = std::min(total + 16, RealtimeServer::kMaxCcuLimit);
     options.tickRate = config.tickRate;
+    options.servicePauseUs = config.servicePauseUs;
     // Every simulated player comes from loopback: the bound per address is the bound in all.
     options.pendingPerAddress = options.pendingTotal = 1024;
     server = std::make_unique<RealtimeServer>(options);
@@ -227,6 +230,12 @@ bool RunOnce(const Config& config, bool bare, Row* row) {
     return static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(t - settings.epoch).count());
   };
+  auto generatorSeconds = [] {
+    double total = 0;
+    for (const auto& [thread, seconds] : ThreadCpu(getpid(), {"load-worker"})) total += seconds;
+    return total;
+  };
+  const double generatorBefore = generatorSeconds();
   const auto start = Clock::now();
   settings.windowEnd = micros(start) + static_cast<int32_t>(config.seconds * 1e6);
   settings.windowStart = micros(start);
@@ -234,6 +243,7 @@ bool RunOnce(const Config& config, bool bare, Row* row) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const auto cpuAfter =
       servicePid > 0 ? ThreadCpu(servicePid, serviceThreads) : std::map<std::string, double>{};
+  row->generatorCpu = 100.0 * (generatorSeconds() - generatorBefore) / elapsed;
   // What was sent in the window and is still on its way counts when it arrives.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const RealtimeServerStats after = server ? server->Stats() : RealtimeServerStats{};
@@ -312,6 +322,9 @@ int main(int argc, char** argv) {
   app.add_flag("--with-bare", withBare, "then run the same load against the bare relay, in the same table");
   app.add_option("--tick-rate", config.tickRate, "in-process server: service ticks per second of a room")
       ->capture_default_str();
+  app.add_option("--service-pause-us", config.servicePauseUs,
+                 "in-process server: pause between service calls after a quiet turn")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   if (config.rooms < 1 || config.players < 2 || config.rate <= 0 || config.seconds <= 0 ||
       config.threads < 1 || config.connectRate <= 0) {
@@ -342,9 +355,11 @@ int main(int argc, char** argv) {
   int exit = 0;
   for (const Row& r : rows) {
     PrintRow(r);
+    std::printf("  (%s: generator threads %.0f %% of one core", r.target.c_str(), r.generatorCpu);
     if (r.serviceCallsPerSecond > 0)
-      std::printf("  (%s: %llu passes merged away by a newer one within a tick, %.0f ENet service calls/s)\n",
-                  r.target.c_str(), static_cast<unsigned long long>(r.superseded), r.serviceCallsPerSecond);
+      std::printf("; %llu passes merged away by a newer one within a tick, %.0f ENet service calls/s",
+                  static_cast<unsigned long long>(r.superseded), r.serviceCallsPerSecond);
+    std::printf(")\n");
     if (r.serviceGone) {
       std::fprintf(stderr,
                    "realtime_load: %s went away or fell behind during the run (%d clients lost their "

@@ -18,7 +18,6 @@ namespace realtime {
 namespace {
 
 constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(100);
-constexpr auto kServicePause = std::chrono::microseconds(300);
 constexpr int kBusyTurnEvents = 32;
 constexpr int kRefusalMargin =
     64;  // ENet peers beyond the user limit, so that a refusal can still be delivered
@@ -115,7 +114,7 @@ void RealtimeServer::Loop() {
   while (_running) {
     // Each service call walks every ENet peer slot twice, however little arrived: after a turn with little
     // input a short pause lets the socket gather more datagrams per walk; a busy turn goes on at once.
-    const auto pauseEnd = lastService + kServicePause;
+    const auto pauseEnd = lastService + std::chrono::microseconds(_options.servicePauseUs);
     if (lastEvents < kBusyTurnEvents && pauseEnd < nextTick && Session::Clock::now() < pauseEnd)
       std::this_thread::sleep_until(pauseEnd);
     lastService = Session::Clock::now();

@@ -27,6 +27,9 @@ struct RealtimeServerOptions {
   uint32_t peerTimeoutMs = 10000;  // a peer that stops answering keep-alives for this long is dropped
   uint32_t helloTimeoutMs = 5000;  // a peer that connects but never introduces itself is dropped
   uint32_t serviceWaitMs = 5;      // longest wait for network input per loop turn
+  // Shortest time between two ENet service calls after a turn with little input (each call walks every peer
+  // slot twice); 0 services again at once.
+  uint32_t servicePauseUs = 300;
   // Service ticks per second of a new room (kMinTickRate to kMaxTickRate): each player gets what is due once
   // per tick, in one datagram where it fits. The rooms' ticks are spread over the period.
   // 25 Hz keeps a pass at the usual 20 per second from waiting more than 40 ms, and two passes of one view
