@@ -34,13 +34,11 @@ int32_t LoadClient::Micros(Clock::time_point t) const {
 bool LoadClient::Start(const ENetAddress& server) {
   _host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
   if (!_host) return false;
-  _peer = enet_host_connect(_host, &server, kChannelCount, static_cast<enet_uint32>(_room));
-  if (!_peer) return false;
-  enet_peer_timeout(_peer, 0, 10000, 10000);
+  _server = &server;
   // Spread the clients' sending over one period, as real players' frames are.
   const auto period = std::chrono::duration<double>(1.0 / _settings->statesPerSecond);
-  const auto offset = std::chrono::duration_cast<Clock::duration>(period * ((_index * 37) % 100) / 100.0);
-  _nextState = Clock::now() + offset;
+  _offset = std::chrono::duration_cast<Clock::duration>(period * ((_index * 37) % 100) / 100.0);
+  _nextState = Clock::now() + _offset;
   _nextEvent = _nextState;
   return true;
 }
@@ -55,8 +53,28 @@ void LoadClient::Send(uint8_t channel, const std::string& bytes, bool measuring,
   if (measuring) stats->bytesSent += bytes.size();
 }
 
-void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats) {
+void LoadClient::Service(Clock::time_point now, bool, LoadStats* stats) {
   if (!_host || _phase == Phase::Failed) return;
+  if (!_connectSent) {
+    if (now < _startAt) return;
+    _connectSent = true;
+    _peer = enet_host_connect(_host, _server, kChannelCount, static_cast<enet_uint32>(_room));
+    if (!_peer) {
+      _phase = Phase::Failed;
+      return;
+    }
+    enet_peer_timeout(_peer, 0, 10000, 10000);
+  }
+  const bool measuring = InWindow(Micros(now));
+  const uint32_t sentPackets = _host->totalSentPackets, sentData = _host->totalSentData;
+  const uint32_t receivedPackets = _host->totalReceivedPackets, receivedData = _host->totalReceivedData;
+  auto countWire = [&] {
+    if (!measuring) return;
+    stats->datagramsOut += _host->totalSentPackets - sentPackets;
+    stats->wireBytesOut += _host->totalSentData - sentData;
+    stats->datagramsIn += _host->totalReceivedPackets - receivedPackets;
+    stats->wireBytesIn += _host->totalReceivedData - receivedData;
+  };
   ENetEvent event;
   int result = enet_host_service(_host, &event, 0);
   while (result > 0) {
@@ -64,6 +82,8 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
       case ENET_EVENT_TYPE_CONNECT:
         if (_settings->bare) {
           _phase = Phase::Ready;
+          _nextState = now + _offset;
+          _nextEvent = _nextState;
         } else {
           _phase = Phase::Hello;
           Send(kReliableChannel,
@@ -78,8 +98,13 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
         enet_packet_destroy(event.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
+        if (_phase == Phase::Ready) {
+          _lost = true;
+          ++stats->lost;
+        }
         _phase = Phase::Failed;
         _peer = nullptr;
+        countWire();
         return;
       case ENET_EVENT_TYPE_NONE:
         break;
@@ -93,6 +118,7 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
   }
   if (_phase != Phase::Ready) {
     enet_host_flush(_host);
+    countWire();
     return;
   }
   const auto statePeriod = std::chrono::duration_cast<Clock::duration>(
@@ -116,9 +142,10 @@ void LoadClient::Service(Clock::time_point now, bool measuring, LoadStats* stats
     if (_nextEvent < now) _nextEvent = now + statePeriod;
   }
   enet_host_flush(_host);
+  countWire();
 }
 
-void LoadClient::OnPacket(const char* data, size_t size, bool measuring, LoadStats* stats) {
+void LoadClient::OnPacket(const char* data, size_t size, bool, LoadStats* stats) {
   const auto now = Clock::now();
   PacketReader reader(data, size);
   std::string error;
@@ -126,9 +153,8 @@ void LoadClient::OnPacket(const char* data, size_t size, bool measuring, LoadSta
     // The bare relay hands on the other clients' own bytes.
     std::variant<msg::SendState, msg::RaiseEvent> m;
     while (!reader.Done() && reader.Next(&m, &error)) {
-      if (const auto* pass = std::get_if<msg::SendState>(&m)) Count(pass->state, true, now, measuring, stats);
-      if (const auto* event = std::get_if<msg::RaiseEvent>(&m))
-        Count(event->content, false, now, measuring, stats);
+      if (const auto* pass = std::get_if<msg::SendState>(&m)) Count(pass->state, true, now, stats);
+      if (const auto* event = std::get_if<msg::RaiseEvent>(&m)) Count(event->content, false, now, stats);
     }
     return;
   }
@@ -147,23 +173,26 @@ void LoadClient::OnPacket(const char* data, size_t size, bool measuring, LoadSta
            MessageCodec::Encode(msg::Instantiate{_viewId, "Avatars/Player0", Vector3{}, Rotation{}, Value()}),
            false, nullptr);
       _phase = Phase::Ready;
+      // The join reply comes on a room tick; sending from that moment on would align every player with it.
+      _nextState = now + _offset;
+      _nextEvent = _nextState;
       if (_leader) (*_settings->roomReady)[_room] = true;
     } else if (std::holds_alternative<msg::JoinFailed>(m)) {
       _nextJoinTry = now + std::chrono::milliseconds(100);
     } else if (const auto* pass = std::get_if<msg::State>(&m)) {
-      Count(pass->state, true, now, measuring, stats);
+      Count(pass->state, true, now, stats);
     } else if (const auto* event = std::get_if<msg::Event>(&m)) {
-      Count(event->content, false, now, measuring, stats);
+      Count(event->content, false, now, stats);
     }
   }
 }
 
-void LoadClient::Count(const Value& payload, bool state, Clock::time_point now, bool measuring,
-                       LoadStats* stats) {
-  if (!measuring) return;
-  ++stats->messagesReceived;
+// Counted by when it was sent, so that a pass of the window that arrives after it still counts and one from
+// before it does not.
+void LoadClient::Count(const Value& payload, bool state, Clock::time_point now, LoadStats* stats) {
   const auto& fields = payload.AsArray();
-  if (fields.empty()) return;
+  if (fields.empty() || !InWindow(fields.back().AsInt())) return;
+  ++stats->messagesReceived;
   const int32_t latency = Micros(now) - fields.back().AsInt();
   if (state) {
     ++stats->statesReceived;

@@ -28,6 +28,10 @@ struct LoadSettings {
   double eventsPerSecond = 1;
   Clock::time_point epoch;
   std::vector<std::atomic<bool>>* roomReady = nullptr;  // set when a room's first client is in it
+  // The measured window in microseconds since the epoch: what is sent inside it counts, and so does what
+  // arrives of it, however late (INT32_MAX until the window is set).
+  std::atomic<int32_t> windowStart{INT32_MAX};
+  std::atomic<int32_t> windowEnd{INT32_MAX};
 };
 
 struct LoadStats {
@@ -38,6 +42,11 @@ struct LoadStats {
   uint64_t bytesSent = 0;
   uint64_t statesSent = 0;
   uint64_t eventsSent = 0;
+  uint64_t datagramsIn = 0;  // UDP datagrams and bytes on the wire (ENet headers included) while measuring
+  uint64_t datagramsOut = 0;
+  uint64_t wireBytesIn = 0;
+  uint64_t wireBytesOut = 0;
+  int lost = 0;  // clients that were in their room and lost their connection
   std::vector<uint32_t> stateLatencyUs;
   std::vector<uint32_t> eventLatencyUs;
 };
@@ -52,7 +61,10 @@ class LoadClient {
   bool Start(const ENetAddress& server);
   // Handles what arrived and sends what is due. Counts only while `measuring`.
   void Service(Clock::time_point now, bool measuring, LoadStats* stats);
+  // Starts connecting no earlier than this (the tool spreads the connection attempts).
+  void StartAt(Clock::time_point at) { _startAt = at; }
   bool Ready() const { return _phase == Phase::Ready; }
+  bool Lost() const { return _lost; }
   // When this client next has something to send (now while it is still joining).
   Clock::time_point NextDue(Clock::time_point now) const {
     return _phase == Phase::Ready
@@ -65,7 +77,10 @@ class LoadClient {
   enum class Phase { Connecting, Hello, Joining, Ready, Failed };
   void OnPacket(const char* data, size_t size, bool measuring, LoadStats* stats);
   // Counts a relayed state pass or event, whose last element is its send time.
-  void Count(const Value& payload, bool state, Clock::time_point now, bool measuring, LoadStats* stats);
+  void Count(const Value& payload, bool state, Clock::time_point now, LoadStats* stats);
+  bool InWindow(int32_t micros) const {
+    return micros >= _settings->windowStart && micros < _settings->windowEnd;
+  }
   void Send(uint8_t channel, const std::string& bytes, bool measuring, LoadStats* stats);
   int32_t Micros(Clock::time_point t) const;
 
@@ -76,6 +91,11 @@ class LoadClient {
   ENetHost* _host = nullptr;
   ENetPeer* _peer = nullptr;
   Phase _phase = Phase::Connecting;
+  bool _lost = false;
+  bool _connectSent = false;
+  const ENetAddress* _server = nullptr;
+  Clock::time_point _startAt;
+  Clock::duration _offset{};  // this player's phase within the state period
   int32_t _viewId = 0;
   Clock::time_point _nextState;
   Clock::time_point _nextEvent;

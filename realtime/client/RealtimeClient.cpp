@@ -168,6 +168,7 @@ bool RealtimeClient::Destroy(int32_t viewId) {
     return false;
   }
   _views.erase(viewId);
+  _stateSeq.erase(viewId);
   Send(kReliableChannel, msg::Destroy{viewId});
   return true;
 }
@@ -264,6 +265,7 @@ void RealtimeClient::ClearRoom() {
   _roomProperties.clear();
   _players.clear();
   _views.clear();
+  _stateSeq.clear();
 }
 
 void RealtimeClient::On(msg::Welcome&) {
@@ -370,6 +372,7 @@ void RealtimeClient::On(msg::Instantiated& m) {
 }
 
 void RealtimeClient::On(msg::Destroyed& m) {
+  _stateSeq.erase(m.viewId);
   if (!Listening() || !_views.erase(m.viewId)) return;
   if (_listener) _listener->OnDestroyed(m.viewId);
 }
@@ -385,8 +388,15 @@ void RealtimeClient::On(msg::OwnershipTransferred& m) {
 
 void RealtimeClient::On(msg::State& m) {
   // State travels unreliably and can overtake its sender's departure; nothing from a departed player counts.
-  if (Listening() && _listener && _views.count(m.viewId) && (m.sender == 0 || _players.count(m.sender)))
-    _listener->OnState(m.viewId, m.state, m.sender);
+  if (!Listening() || !_views.count(m.viewId) || (m.sender != 0 && !_players.count(m.sender))) return;
+  // Datagrams may come out of order: a view's state older than the one shown already is dropped, while the
+  // newer views of the same late datagram still count.
+  auto [seq, first] = _stateSeq.try_emplace(m.viewId, m.seq);
+  if (!first) {
+    if (!SeqNewer(m.seq, seq->second)) return;
+    seq->second = m.seq;
+  }
+  if (_listener) _listener->OnState(m.viewId, m.state, m.sender);
 }
 
 }  // namespace realtime

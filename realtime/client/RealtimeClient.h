@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "realtime/client/ClientConnection.h"
@@ -134,6 +135,7 @@ class RealtimeClient {
   Properties _roomProperties;
   std::map<int32_t, PlayerInfo> _players;
   std::map<int32_t, ViewInfo> _views;
+  std::unordered_map<int32_t, int32_t> _stateSeq;  // per view, the sequence number of the state last shown
 };
 
 }  // namespace realtime

@@ -382,11 +382,14 @@ struct State {
   int32_t viewId = 0;
   Value state;
   int32_t sender = 0;  // 0: the server's copy of the last state, handed to a newcomer
+  // Counts this view's states (wrapping); states travel unsequenced, so the receiver keeps only newer ones.
+  int32_t seq = 0;
   template <typename S, typename V>
   static void Fields(S& s, V& v) {
     v("viewId", s.viewId);
     v("state", s.state);
     v("sender", s.sender);
+    v("seq", s.seq);
   }
 };
 

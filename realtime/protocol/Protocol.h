@@ -8,10 +8,11 @@
 namespace realtime {
 
 // Bumped whenever the message layouts change; a client with another number is refused.
-inline constexpr int32_t kProtocolVersion = 1;
+inline constexpr int32_t kProtocolVersion = 2;
 
 inline constexpr uint8_t kReliableChannel = 0;  // operations, events, properties, objects: reliable, ordered
-inline constexpr uint8_t kStateChannel = 1;     // state-sync passes: unreliable, sequenced
+inline constexpr uint8_t kStateChannel = 1;     // state-sync passes: unreliable (sequenced from the client,
+                                                // unsequenced with per-view numbers from the server)
 inline constexpr size_t kChannelCount = 2;
 
 // Operation codes; each message's fields are declared once, in Messages.h.
@@ -97,6 +98,15 @@ inline constexpr size_t kMaxPlayerPropertyBytes = 16 * 1024;  // all properties 
 inline constexpr size_t kMaxPendingBytesPerPeer =
     4 * 1024 * 1024;  // undelivered data before a peer is dropped
 inline constexpr int32_t kMaxPlayersPerRoom = 255;
+
+// Service ticks per second: what is due for a room's players leaves once per tick.
+inline constexpr int32_t kMinTickRate = 20;
+inline constexpr int32_t kMaxTickRate = 60;
+
+// True when per-view sequence number `a` comes after `b`, across the wrap.
+inline constexpr bool SeqNewer(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)) > 0;
+}
 
 // View ids are handed to each actor in blocks, so a client can name a new object without a round trip.
 inline constexpr int32_t kViewIdBlockSize = 512;

@@ -18,24 +18,21 @@ namespace realtime {
 namespace {
 
 constexpr auto kHousekeepingPeriod = std::chrono::milliseconds(100);
+constexpr int kBusyTurnEvents = 32;
 constexpr int kRefusalMargin =
     64;  // ENet peers beyond the user limit, so that a refusal can still be delivered
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// Room ticks are spread over the period by the golden ratio, so that any number of rooms shares it evenly.
+constexpr double kTickSpread = 0.6180339887498949;
 
 bool Fault(std::string* fault, const char* why) {
   *fault = why;
   return false;
 }
 
-// Data ENet still holds for a peer: queued and sent-but-unacknowledged reliable commands.
-size_t PendingBytes(ENetPeer* peer) {
-  size_t bytes = 0;
-  for (ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands}) {
-    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list); it = enet_list_next(it)) {
-      bytes += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
-    }
-  }
-  return bytes;
+bool AwaitingHello(const ENetPeer* peer) {
+  const auto* session = static_cast<const Session*>(peer->data);
+  return session && !session->welcomed;
 }
 
 // The room a create describes is one the random join would have taken.
@@ -64,15 +61,25 @@ bool RealtimeServer::Start(std::string* error) {
   if (_host) return fail("already started");
   if (_options.maxCcu < 1 || _options.maxCcu > kMaxCcuLimit)
     return fail(fmt::format("max ccu must be between 1 and {}", kMaxCcuLimit));
+  if (_options.tickRate < kMinTickRate || _options.tickRate > kMaxTickRate)
+    return fail(fmt::format("tick rate must be between {} and {}", kMinTickRate, kMaxTickRate));
+  if (_options.pendingPerAddress < 1 || _options.pendingTotal < _options.pendingPerAddress)
+    return fail("pending connections: at least 1 per address, and no fewer in all than per address");
   if (!EnetRuntime::Ensure()) return fail("ENet could not be initialised");
   ENetAddress address{};
   if (enet_address_set_host_ip(&address, _options.host.c_str()) != 0)
     return fail(fmt::format("'{}' is not an IPv4 address", _options.host));
   address.port = _options.port;
-  _host =
-      enet_host_create(&address, static_cast<size_t>(_options.maxCcu + kRefusalMargin), kChannelCount, 0, 0);
+  // Slots for the users, the refusals and the attempts still in their handshake, within ENet's peer id range.
+  const size_t slots =
+      std::min<size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID,
+                       static_cast<size_t>(_options.maxCcu + kRefusalMargin + _options.pendingTotal));
+  _host = enet_host_create(&address, slots, kChannelCount, 0, 0);
   if (!_host)
     return fail(fmt::format("cannot listen on {}:{} (address in use?)", _options.host, _options.port));
+  _unacknowledged.assign(slots, 0);
+  _guard = ConnectionGuard(_options.pendingPerAddress, _options.pendingTotal,
+                           std::chrono::milliseconds(_options.handshakeTimeoutMs));
   _host->maximumPacketSize = kMaxPacketBytes;
   _host->maximumWaitingData = 4 * kMaxPacketBytes;
   enet_socket_set_option(_host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
@@ -99,21 +106,27 @@ RealtimeServerStats RealtimeServer::Stats() const {
 }
 
 void RealtimeServer::Loop() {
+  _guard.Attach(_host);
   auto nextHousekeeping = Session::Clock::now();
-  const auto flushInterval = std::chrono::milliseconds(_options.flushIntervalMs);
-  auto nextFlush = Session::Clock::now();
+  auto nextTick = nextHousekeeping + kHousekeepingPeriod;
+  auto lastService = Session::Clock::time_point{};
+  int lastEvents = 0;
   while (_running) {
+    // Each service call walks every ENet peer slot twice, however little arrived: after a turn with little
+    // input a short pause lets the socket gather more datagrams per walk; a busy turn goes on at once.
+    const auto pauseEnd = lastService + std::chrono::microseconds(_options.servicePauseUs);
+    if (lastEvents < kBusyTurnEvents && pauseEnd < nextTick && Session::Clock::now() < pauseEnd)
+      std::this_thread::sleep_until(pauseEnd);
+    lastService = Session::Clock::now();
+    lastEvents = 0;
     ENetEvent event;
-    uint32_t wait = _options.serviceWaitMs;
-    if (flushInterval.count() > 0) {
-      const auto untilFlush =
-          std::chrono::duration_cast<std::chrono::milliseconds>(nextFlush - Session::Clock::now()).count();
-      wait = static_cast<uint32_t>(std::clamp<int64_t>(untilFlush, 0, wait));
-    }
+    const auto untilTick =
+        std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Session::Clock::now()).count();
+    const auto wait = static_cast<uint32_t>(std::clamp<int64_t>(untilTick, 0, _options.serviceWaitMs));
     int result = enet_host_service(_host, &event, wait);
-    // Everything that has arrived is handled before anything is sent, so one datagram per peer carries it
-    // all.
+    ++_loopStats.serviceCalls;
     while (result > 0) {
+      ++lastEvents;
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
           OnConnect(event.peer);
@@ -132,15 +145,17 @@ void RealtimeServer::Loop() {
       result = enet_host_check_events(_host, &event);
     }
     if (result < 0) engine::log::Warning("RealtimeServer: network error while servicing the host");
-    if (Session::Clock::now() >= nextFlush) {
-      for (auto& [id, session] : _sessions) session->Flush();
-      enet_host_flush(_host);
-      nextFlush = Session::Clock::now() + flushInterval;
-    }
-    if (Session::Clock::now() >= nextHousekeeping) {
+    CloseOversized();
+    // Replies outside rooms (welcome, matchmaking) leave at once; rooms send on their ticks. Either way ENet
+    // puts them on the wire at the next service call.
+    FlushOutsideRooms();
+    const auto now = Session::Clock::now();
+    nextTick = RunTicks(now);
+    if (now >= nextHousekeeping) {
       Housekeeping();
-      nextHousekeeping = Session::Clock::now() + kHousekeepingPeriod;
+      nextHousekeeping = now + kHousekeepingPeriod;
     }
+    nextTick = std::min(nextTick, nextHousekeeping);
   }
   for (auto& [id, session] : _sessions)
     enet_peer_disconnect(session->Peer(), static_cast<uint32_t>(DisconnectReason::ServerShutdown));
@@ -151,12 +166,63 @@ void RealtimeServer::Loop() {
   engine::log::Info("RealtimeServer: stopped");
 }
 
+void RealtimeServer::ScheduleTick(Room* room, Session::Clock::time_point now, bool first) {
+  const auto period = std::chrono::duration_cast<Session::Clock::duration>(
+      std::chrono::duration<double>(1.0 / room->TickRate()));
+  auto at = now + period;
+  if (first) {
+    double phase = static_cast<double>(room->Serial()) * kTickSpread;
+    phase -= static_cast<double>(static_cast<uint64_t>(phase));
+    at = now + std::chrono::duration_cast<Session::Clock::duration>(period * phase);
+  }
+  _ticks.push(TickDue{at, room->Serial()});
+}
+
+Session::Clock::time_point RealtimeServer::RunTicks(Session::Clock::time_point now) {
+  while (!_ticks.empty() && _ticks.top().at <= now) {
+    const TickDue due = _ticks.top();
+    _ticks.pop();
+    Room* room = _rooms.BySerial(due.room);
+    if (!room) continue;  // closed since
+    room->Tick();
+    ++_loopStats.ticks;
+    // Keep the room's phase; a loop that fell more than a period behind starts afresh from now.
+    const auto period = std::chrono::duration_cast<Session::Clock::duration>(
+        std::chrono::duration<double>(1.0 / room->TickRate()));
+    _ticks.push(TickDue{due.at + period > now ? due.at + period : now + period, due.room});
+  }
+  return _ticks.empty() ? now + kHousekeepingPeriod : _ticks.top().at;
+}
+
+void RealtimeServer::FlushOutsideRooms() {
+  for (uint32_t id : _flushQueue) {
+    auto it = _sessions.find(id);
+    if (it != _sessions.end()) it->second->Flush();
+  }
+  _flushQueue.clear();
+}
+
+void RealtimeServer::CloseOversized() {
+  for (ENetPeer* peer : _guard.TakeOversized()) {
+    if (auto* session = static_cast<Session*>(peer->data)) {
+      Close(*session, DisconnectReason::ProtocolError, "packet over the size limit");
+    } else {
+      enet_peer_reset(peer);
+    }
+  }
+}
+
 void RealtimeServer::OnConnect(ENetPeer* peer) {
   const uint32_t id = _nextSessionId++;
-  auto session = std::make_unique<Session>(id, peer, Session::Clock::now(), &_counters);
+  const auto now = Session::Clock::now();
+  auto session = std::make_unique<Session>(
+      id, peer, now, &_counters, &_flushQueue, &_unacknowledged[static_cast<size_t>(peer - _host->peers)],
+      TokenBucket(_options.writesPerSecond, _options.writeBurst, now),
+      TokenBucket(_options.refusalsPerSecond, _options.refusalBurst, now));
   peer->data = session.get();
   enet_peer_timeout(peer, 0, _options.peerTimeoutMs, _options.peerTimeoutMs);
   _sessions.emplace(id, std::move(session));
+  _awaitingHello.push_back(id);
 }
 
 void RealtimeServer::OnReceive(ENetPeer* peer, uint8_t channel, const char* data, size_t size) {
@@ -193,12 +259,23 @@ void RealtimeServer::OnDisconnect(ENetPeer* peer) {
   if (!session) return;
   peer->data = nullptr;
   if (session->room) LeaveRoom(*session);
-  if (session->welcomed) --_welcomed;
+  if (session->welcomed) {
+    --_welcomed;
+  } else {
+    _guard.Resolved(peer->address.host);
+  }
   _sessions.erase(session->Id());
 }
 
 bool RealtimeServer::HandleMessage(Session& s, msg::ClientMessage& m, std::string* fault) {
   if (!s.welcomed && !std::holds_alternative<msg::Hello>(m)) return Fault(fault, "operation before hello");
+  if (s.room) {
+    const Op op = std::holds_alternative<msg::RaiseEvent>(m)            ? Op::RaiseEvent
+                  : std::holds_alternative<msg::SetRoomProperties>(m)   ? Op::SetRoomProperties
+                  : std::holds_alternative<msg::SetPlayerProperties>(m) ? Op::SetPlayerProperties
+                                                                        : Op::Hello;
+    if (op != Op::Hello && !AllowWrite(s, op)) return true;
+  }
   return std::visit([&](auto& message) { return On(s, message, fault); }, m);
 }
 
@@ -216,6 +293,7 @@ bool RealtimeServer::On(Session& s, msg::Hello& m, std::string* fault) {
   }
   s.welcomed = true;
   ++_welcomed;
+  _guard.Resolved(s.Peer()->address.host);
   s.version = std::move(m.versionText);
   s.nickname = std::move(m.nickname);
   s.Send(kReliableChannel, msg::Welcome{});
@@ -258,10 +336,12 @@ bool RealtimeServer::On(Session& s, msg::CreateRoom& m, std::string*) {
   }
   if (m.maxPlayers < 0 || m.maxPlayers > kMaxPlayersPerRoom || m.properties.size() > kMaxRoomProperties)
     return JoinFailed(s, JoinKind::Create, JoinError::InvalidOptions, "invalid room options");
-  RoomOptions options{m.maxPlayers, m.open, m.visible, std::move(m.properties), std::move(m.lobbyKeys)};
+  RoomOptions options{m.maxPlayers,           m.open,           m.visible, std::move(m.properties),
+                      std::move(m.lobbyKeys), _options.tickRate};
   JoinError error = JoinError::NameTaken;
   Room* room = _rooms.Create(s.version, std::move(m.name), std::move(options), &error);
   if (!room) return JoinFailed(s, JoinKind::Create, error, "a room of that name exists");
+  ScheduleTick(room, Session::Clock::now(), true);
   EnterRoom(s, room);
   return true;
 }
@@ -308,17 +388,35 @@ void RealtimeServer::Close(Session& s, DisconnectReason reason, const std::strin
   enet_peer_disconnect(s.Peer(), static_cast<uint32_t>(reason));
 }
 
+bool RealtimeServer::AllowWrite(Session& s, Op op) {
+  const auto now = Session::Clock::now();
+  if (s.writes.Take(now)) return true;
+  if (s.refusals.Take(now)) {
+    ++_loopStats.refusedWrites;
+    s.Send(kReliableChannel, msg::Refused{op, s.actor, "too many events and property writes", Value()});
+  } else {
+    ++_loopStats.droppedWrites;
+  }
+  return false;
+}
+
+// Touches only the peers that have not said hello yet (oldest first) and the sessions, never ENet's queues.
 void RealtimeServer::Housekeeping() {
   const auto now = Session::Clock::now();
   const auto limit = std::chrono::milliseconds(_options.helloTimeoutMs);
-  for (auto& [id, session] : _sessions) {
-    if (session->closing) continue;
-    if (!session->welcomed && now - session->ConnectedAt() > limit) {
-      Close(*session, DisconnectReason::HelloTimeout, "no hello in time");
-    } else if (PendingBytes(session->Peer()) > kMaxPendingBytesPerPeer) {
-      Close(*session, DisconnectReason::TooSlow, "too much undelivered data");
+  while (!_awaitingHello.empty()) {
+    auto it = _sessions.find(_awaitingHello.front());
+    if (it != _sessions.end() && !it->second->welcomed && !it->second->closing) {
+      if (now - it->second->ConnectedAt() <= limit) break;
+      Close(*it->second, DisconnectReason::HelloTimeout, "no hello in time");
     }
+    _awaitingHello.pop_front();
   }
+  for (auto& [id, session] : _sessions) {
+    if (!session->closing && session->UnacknowledgedBytes() > static_cast<int64_t>(kMaxPendingBytesPerPeer))
+      Close(*session, DisconnectReason::TooSlow, "too much undelivered data");
+  }
+  _guard.Recount(_host, now, &AwaitingHello);
   PublishStats();
 }
 
@@ -327,8 +425,10 @@ void RealtimeServer::PublishStats() {
   stats.messagesOut = _counters.messagesOut;
   stats.packetsOut = _counters.packetsOut;
   stats.bytesOut = _counters.bytesOut;
+  stats.statesSuperseded = _counters.statesSuperseded;
   stats.users = _welcomed;
   stats.rooms = static_cast<int>(_rooms.Count());
+  stats.ignoredConnects = _guard.Ignored();
   timespec cpu{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
   stats.loopCpuSeconds = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) / 1e9;

@@ -76,7 +76,7 @@ void Room::Join(Session& session) {
                                                      o.creator, o.owner});
     // The last state travels on the reliable channel so it cannot overtake its object; sender 0 marks it as
     // the server's copy (its writer may have left).
-    if (o.hasState) session.Send(kReliableChannel, msg::State{o.viewId, o.state, 0});
+    if (o.hasState) session.Send(kReliableChannel, msg::State{o.viewId, o.state, 0, o.stateSeq});
   }
 }
 
@@ -164,9 +164,16 @@ bool Room::Handle(Session& s, msg::Instantiate& m, std::string* fault) {
     return true;
   }
   const uint64_t seq = _nextObjectSeq++;
-  _objectIndex[m.viewId] = seq;
-  _objects.emplace(seq, NetObject{m.viewId, std::move(created.templateName), m.position, m.rotation,
-                                  std::move(created.data), s.actor, s.actor, false, Value()});
+  NetObject& object = _objects[seq];
+  _objectIndex[m.viewId] = &object;  // map nodes stay put until erased
+  object.viewId = m.viewId;
+  object.seq = seq;
+  object.templateName = std::move(created.templateName);
+  object.position = m.position;
+  object.rotation = m.rotation;
+  object.data = std::move(created.data);
+  object.creator = s.actor;
+  object.owner = s.actor;
   SendEncodedToOthers(s.actor, kReliableChannel, relay);
   if (_grants[s.actor].Remaining() < kViewIdBlockSize / 2 && GrantBlock(s.actor)) {
     s.Send(kReliableChannel, msg::ViewIdBlock{_grants[s.actor].blocks.back().first});
@@ -181,7 +188,7 @@ bool Room::Handle(Session& s, msg::Destroy& m, std::string*) {
     Refuse(s, m.kOp, m.viewId, "only the controlling client destroys an object");
     return true;
   }
-  _objects.erase(_objectIndex[m.viewId]);
+  _objects.erase(o->seq);
   _objectIndex.erase(m.viewId);
   SendToOthers(s.actor, kReliableChannel, msg::Destroyed{m.viewId, s.actor});
   return true;
@@ -207,13 +214,40 @@ bool Room::Handle(Session& s, msg::SendState& m, std::string* fault) {
   NetObject* o = FindObject(m.viewId);
   // A pass for a view that just changed hands or was destroyed is normal in flight: drop it quietly.
   if (!o || !Controls(s.actor, *o)) return true;
-  msg::State pass{o->viewId, std::move(m.state), s.actor};
-  const std::string relay = MessageCodec::Encode(pass);
+  msg::State pass{o->viewId, std::move(m.state), s.actor, o->stateSeq + 1};
+  std::string relay = MessageCodec::Encode(pass);
   if (relay.size() > kMaxStateBytes) return Fault(fault, "state too large");
+  // Only the latest pass of a tick leaves: a superseded state is never sent.
   o->state = std::move(pass.state);
   o->hasState = true;
-  SendEncodedToOthers(s.actor, kStateChannel, relay);
+  o->stateSeq = pass.seq;
+  o->stateWriter = s.actor;
+  o->encodedState = std::move(relay);
+  if (o->dirty) {
+    ++s.Counters().statesSuperseded;
+  } else {
+    o->dirty = true;
+    _dirtyViews.push_back(o->viewId);
+  }
   return true;
+}
+
+void Room::Tick() {
+  _tickViews.clear();
+  for (int32_t viewId : _dirtyViews) {
+    NetObject* o = FindObject(viewId);
+    if (!o || !o->dirty) continue;
+    o->dirty = false;
+    _tickViews.push_back(o);
+  }
+  _dirtyViews.clear();
+  for (auto& [actor, player] : _players) {
+    Session& session = *player.session;
+    for (const NetObject* o : _tickViews) {
+      if (o->stateWriter != actor) session.SendEncoded(kStateChannel, o->encodedState);
+    }
+    session.Flush();
+  }
 }
 
 bool Room::Controls(int32_t actor, const NetObject& object) const {
@@ -223,7 +257,7 @@ bool Room::Controls(int32_t actor, const NetObject& object) const {
 
 Room::NetObject* Room::FindObject(int32_t viewId) {
   auto it = _objectIndex.find(viewId);
-  return it == _objectIndex.end() ? nullptr : &_objects[it->second];
+  return it == _objectIndex.end() ? nullptr : it->second;
 }
 
 bool Room::GrantBlock(int32_t actor) {

@@ -20,6 +20,7 @@ struct RoomOptions {
   bool visible = true;
   Properties properties;
   std::vector<std::string> lobbyKeys;  // the only keys random matchmaking filters on
+  int32_t tickRate = 25;               // service ticks per second, kMinTickRate to kMaxTickRate
 };
 
 class Room {
@@ -32,6 +33,7 @@ class Room {
   bool Empty() const { return _players.empty(); }
   size_t PlayerCount() const { return _players.size(); }
   int32_t Master() const { return _master; }
+  int32_t TickRate() const { return _options.tickRate; }
 
   bool IsFull() const;
   bool IsOpen() const { return _options.open; }
@@ -55,6 +57,10 @@ class Room {
   bool Handle(Session& s, msg::TransferOwnership& m, std::string* fault);
   bool Handle(Session& s, msg::SendState& m, std::string* fault);
 
+  // The service tick: each player gets, in one flush, its reliable traffic in order and one snapshot of the
+  // latest state of every view that changed since the last tick (its own views left out).
+  void Tick();
+
  private:
   struct Player {
     Session* session = nullptr;
@@ -63,6 +69,7 @@ class Room {
   };
   struct NetObject {
     int32_t viewId = 0;
+    uint64_t seq = 0;  // its key in creation order
     std::string templateName;
     Vector3 position;
     Rotation rotation;
@@ -71,6 +78,10 @@ class Room {
     int32_t owner = 0;
     bool hasState = false;
     Value state;
+    int32_t stateSeq = 0;      // counts this view's accepted states
+    int32_t stateWriter = 0;   // the actor whose pass the state is
+    bool dirty = false;        // changed since the last tick
+    std::string encodedState;  // the State message of the latest pass, encoded once for every receiver
   };
   struct ViewIdGrant {
     std::deque<std::pair<int32_t, int32_t>> blocks;  // [first, end) in ascending order
@@ -104,9 +115,11 @@ class Room {
   int32_t _master = 0;
   int32_t _nextViewId = 1;  // 0 is never issued
   std::unordered_map<int32_t, ViewIdGrant> _grants;
-  std::map<uint64_t, NetObject> _objects;  // in creation order
-  std::unordered_map<int32_t, uint64_t> _objectIndex;
+  std::map<uint64_t, NetObject> _objects;                // in creation order
+  std::unordered_map<int32_t, NetObject*> _objectIndex;  // into _objects
   uint64_t _nextObjectSeq = 0;
+  std::vector<int32_t> _dirtyViews;          // views whose state changed since the last tick
+  std::vector<const NetObject*> _tickViews;  // scratch for Tick, kept to spare an allocation per tick
 };
 
 }  // namespace realtime

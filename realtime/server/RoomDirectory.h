@@ -22,6 +22,11 @@ class RoomDirectory {
   // Creates a room; an empty name gets a unique generated one. Null with `error` set when the name is taken.
   Room* Create(const std::string& version, std::string name, RoomOptions options, JoinError* error);
   void CloseIfEmpty(Room* room);
+  // The open room with this serial, or null once it has closed.
+  Room* BySerial(uint64_t serial) const {
+    auto it = _bySerial.find(serial);
+    return it == _bySerial.end() ? nullptr : it->second;
+  }
   size_t Count() const { return _bySerial.size(); }
 
  private:

@@ -1,5 +1,6 @@
 // arena-realtime: the realtime room service as a program.
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -16,7 +17,10 @@ int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:7351";
   std::string logFile;
   int maxCcu = realtime::RealtimeServerOptions{}.maxCcu;
-  uint32_t flushMs = 0;
+  realtime::RealtimeServerOptions defaults;
+  int32_t tickRate = defaults.tickRate;
+  int pendingPerAddress = defaults.pendingPerAddress, pendingTotal = defaults.pendingTotal;
+  double writesPerSecond = defaults.writesPerSecond, writeBurst = defaults.writeBurst;
   app.add_option("--listen", listen, "address to listen on, HOST:PORT (port 0 picks a free one)")
       ->capture_default_str()
       ->check(ProgramCommandLine::HostPort());
@@ -24,10 +28,24 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::Range(1, realtime::RealtimeServer::kMaxCcuLimit));
   app.add_option("--log-file", logFile, "also append the log to this file");
-  app.add_option("--flush-ms", flushMs,
-                 "service tick in ms: what is queued for a peer leaves together once per tick (0: at once)")
+  app.add_option("--tick-rate", tickRate,
+                 "service ticks per second of a room: each player gets what is due once per tick")
       ->capture_default_str()
-      ->check(CLI::Range(0, 50));
+      ->check(CLI::Range(realtime::kMinTickRate, realtime::kMaxTickRate));
+  app.add_option("--pending-per-address", pendingPerAddress,
+                 "connection attempts not yet past hello from one address; more are ignored")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 4095));
+  app.add_option("--pending-total", pendingTotal, "connection attempts not yet past hello in all")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 4095));
+  app.add_option("--writes-per-second", writesPerSecond,
+                 "events and property writes per peer per second; more are refused, then dropped")
+      ->capture_default_str()
+      ->check(CLI::Range(1.0, 100000.0));
+  app.add_option("--write-burst", writeBurst, "events and property writes a peer may send at once")
+      ->capture_default_str()
+      ->check(CLI::Range(1.0, 100000.0));
   app.set_version_flag("--version", std::string("arena-realtime ") + ARENA_VERSION);
   if (auto exit = cli.Parse(argc, argv)) return *exit;
 
@@ -38,7 +56,11 @@ int main(int argc, char** argv) {
     return cli.Refuse("--listen: " + error);
   }
   options.maxCcu = maxCcu;
-  options.flushIntervalMs = flushMs;
+  options.tickRate = tickRate;
+  options.pendingPerAddress = pendingPerAddress;
+  options.pendingTotal = std::max(pendingTotal, pendingPerAddress);
+  options.writesPerSecond = writesPerSecond;
+  options.writeBurst = writeBurst;
   if (auto exit = cli.StartLog(logFile)) return *exit;
 
   // Block the stop signals before any thread starts, so that only sigwait below receives them.

@@ -79,7 +79,7 @@ TEST_F(CommandLineTest, RealtimeRefusesBadCommandLines) {
                     {{"--listen", "127.0.0.1:99999"}, "--listen", "HOST:PORT"},
                     {{"--listen", "no-such-host.invalid:0"}, "--listen", "resolve"},
                     {{"--max-ccu", "0"}, "--max-ccu", "0"},
-                    {{"--flush-ms", "many"}, "--flush-ms", "many"},
+                    {{"--tick-rate", "many"}, "--tick-rate", "many"},
                     {{"--listen", "127.0.0.1:0", "--log-file", unwritableLog}, "--log-file", "cannot open"},
                 });
 }

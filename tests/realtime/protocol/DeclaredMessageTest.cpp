@@ -35,7 +35,7 @@ void ExpectGolden(const T& message, const std::string& golden) {
 TEST(DeclaredMessageTest, GoldenBytes) {
   // A protocol version bump changes this first message on purpose.
   ExpectGolden(msg::Hello{kProtocolVersion, "1.0", "ann"},
-               Bytes({0x94, 0x01, 0x01, 0xa3, '1', '.', '0', 0xa3, 'a', 'n', 'n'}));
+               Bytes({0x94, 0x01, 0x02, 0xa3, '1', '.', '0', 0xa3, 'a', 'n', 'n'}));
   // An unnamed room travels as nil; properties as a map in key order; lobby keys as an array of strings.
   ExpectGolden(msg::CreateRoom{"", 8, true, true, {{"l", 0}, {"m", 1}}, {"l", "m"}},
                Bytes({0x97, 0x04, 0xc0, 0x08, 0xc3, 0xc3, 0x82, 0xa1, 'l', 0x00, 0xa1, 'm', 0x01, 0x92, 0xa1,
@@ -59,10 +59,10 @@ TEST(DeclaredMessageTest, GoldenBytes) {
       msg::JoinedRoom{"r", 2, 1, 4, true, false, {{"R", 1}}, {{1, "a", {}}, {2, "b", {{"T", "B"}}}}, 513},
       Bytes({0x9a, 0x41, 0xa1, 'r',  0x02, 0x01, 0x04, 0xc3, 0xc2, 0x81, 0xa1, 'R', 0x01, 0x92, 0x93, 0x01,
              0xa1, 'a',  0x80, 0x93, 0x02, 0xa1, 'b',  0x81, 0xa1, 'T',  0xa1, 'B', 0xcd, 0x02, 0x01}));
-  // A float stays a float32 even when its value is integral.
-  ExpectGolden(msg::State{70000, Value(Value::Array{1.5f, true, Value::Byte(2)}), 0},
-               Bytes({0x94, 0x4d, 0xce, 0x00, 0x01, 0x11, 0x70, 0x93, 0xca, 0x3f, 0xc0, 0x00, 0x00, 0xc3,
-                      0xd4, 0x03, 0x02, 0x00}));
+  // A float stays a float32 even when its value is integral; the view's sequence number comes last.
+  ExpectGolden(msg::State{70000, Value(Value::Array{1.5f, true, Value::Byte(2)}), 0, 300},
+               Bytes({0x95, 0x4d, 0xce, 0x00, 0x01, 0x11, 0x70, 0x93, 0xca, 0x3f, 0xc0,
+                      0x00, 0x00, 0xc3, 0xd4, 0x03, 0x02, 0x00, 0xcd, 0x01, 0x2c}));
   ExpectGolden(msg::JoinFailed{JoinKind::Random, 1, "no match found"},
                Bytes({0x94, 0x42, 0xd4, 0x03, 0x00, 0x01, 0xae, 'n', 'o', ' ', 'm',
                       'a',  't',  'c',  'h',  ' ',  'f',  'o',  'u', 'n', 'd'}));

@@ -24,7 +24,10 @@ msg::Hello Hello() {
 class HostileMessageTest : public ServerFixture {
  protected:
   void SetUp() override {
-    ServerFixture::SetUp();
+    // The rate limit on events is not what these tests are about (a flood of its own is tested apart).
+    RealtimeServerOptions options;
+    options.writeBurst = 1e6;
+    StartServer(options);
     ASSERT_TRUE(ConnectToMaster(a, port, "a"));
     ASSERT_TRUE(a.client.CreateRoom("arena", RoomCreateOptions{}));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return a.Has("JoinedRoom"); }));
