@@ -1,6 +1,7 @@
 // One frame of 17 remote copies (16 characters and a shared object, the most a room shows): the states
 // that arrived this frame pushed (20 Hz each, up to 100 ms of jitter, 10 % lost), then every copy sampled.
 
+#include "../render/AllocationCounter.h"
 #include "engine/netsync/SnapshotInterpolator.h"
 
 #include <benchmark/benchmark.h>
@@ -85,10 +86,14 @@ void BM_SeventeenRemoteCopiesFrame(benchmark::State& state) {
     }
   };
   for (int i = 0; i < 120; ++i) frame();  // buffers filled, delays settled
+  const std::uint64_t allocationsBefore = engine::AllocationCounter::Count();
   for (auto _ : state) {
     frame();
     benchmark::DoNotOptimize(sum);
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(engine::AllocationCounter::Count() - allocationsBefore) /
+      static_cast<double>(state.iterations());
   state.counters["delay_ms"] = copies[0].Delay() * 1000.0;
   state.counters["buffered"] = static_cast<double>(copies[0].Count());
 }
