@@ -35,7 +35,7 @@ class SnapshotInterpolator {
   };
 
   struct Settings {
-    double initialDelay = 0.1;  // before any jitter is known
+    double initialDelay = 0.1;  // a floor at first, fading at peakDecay as the link gets measured
     double minDelay = 0.05;     // the delay is clamped to [minDelay, maxDelay]
     double maxDelay = 0.4;
     double margin = 0.01;            // added to interval + jitter
@@ -61,7 +61,7 @@ class SnapshotInterpolator {
   bool Push(const State& state, double arrival);
   // The pose to draw at local time `now`. Call once per frame with a non-decreasing `now`.
   Pose Sample(double now);
-  // Forgets every state and estimate (a respawn handled by the owner, a new owner).
+  // Forgets every state and estimate (a new owner, a restarted sender).
   void Reset();
 
   std::size_t Count() const { return _count; }
