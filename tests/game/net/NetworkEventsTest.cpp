@@ -39,7 +39,9 @@ class NetworkEventsTest : public ::testing::Test {
     ASSERT_TRUE(ConnectClient(*c));
     ASSERT_TRUE(c->Realtime().JoinRoom(a->Realtime().RoomName()));
     ASSERT_TRUE(PumpUntil({a.get(), b.get(), c.get()}, [&] {
-      return a->Realtime().PlayerList().size() == 3 && b->Realtime().PlayerList().size() == 3;
+      // c must have its own join reply too, not only be announced to the others.
+      return a->Realtime().PlayerList().size() == 3 && b->Realtime().PlayerList().size() == 3 &&
+             c->Realtime().PlayerList().size() == 3;
     }));
   }
   static NetworkEventsService& Events(NetClient& client) {
