@@ -6,11 +6,11 @@ namespace game {
 
 void ShopIconItemController::OnCreated() {
   _button = GetComponentInParent<ShopItemButtonController>();
-  if (_button) _initId = _button->AddOnInit([this](const ShopItem& item) { Fill(item); });
+  if (_button) _fill = _button->AddOnInit([this](const ShopItem& item) { Fill(item); });
 }
 
 void ShopIconItemController::OnDestroyed() {
-  if (_button && _initId) _button->RemoveOnInit(_initId);
+  _fill.Reset();
 }
 
 void ShopIconItemController::Fill(const ShopItem& item) {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Handle.h"
+#include "engine/event/Subscription.h"
 #include "engine/ui/Image.h"
 
 #include <string>
@@ -35,7 +36,7 @@ class ShopIconItemController : public engine::Component {
 
  private:
   ShopItemButtonController* _button = nullptr;
-  int _initId = 0;
+  engine::Subscription _fill;
 };
 
 }  // namespace game

@@ -25,20 +25,11 @@ void ShopItemButtonController::OnCreated() {
 
 void ShopItemButtonController::Start() {
   if (!_item) return;
-  for (const auto& [id, call] : _onInit) call(*_item);
+  _onInit.Fire(*_item);
 }
 
 void ShopItemButtonController::OnDestroyed() {
   _click.Reset();
-}
-
-int ShopItemButtonController::AddOnInit(InitCall call) {
-  _onInit.emplace_back(_nextId, std::move(call));
-  return _nextId++;
-}
-
-void ShopItemButtonController::RemoveOnInit(int id) {
-  std::erase_if(_onInit, [id](const auto& entry) { return entry.first == id; });
 }
 
 void ShopItemButtonController::Buy() {

@@ -12,6 +12,8 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Handle.h"
 #include "engine/di/SignalBus.h"
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
 #include "engine/ui/Button.h"
 
 #include <functional>
@@ -34,9 +36,8 @@ class ShopItemButtonController : public engine::Component {
 
   void Init(const ShopItem& item) { _item = std::make_shared<const ShopItem>(item); }
   const ShopItem* Item() const { return _item.get(); }
-  // A view part that fills itself from the item; the id removes it again.
-  int AddOnInit(InitCall call);
-  void RemoveOnInit(int id);
+  // A view part that fills itself from the item, until the subscription is dropped.
+  [[nodiscard]] engine::Subscription AddOnInit(InitCall call) { return _onInit.Subscribe(std::move(call)); }
   void Buy();
 
   engine::Handle<engine::Button> Button;  // the item's buy button; the one on this object when not set
@@ -51,8 +52,7 @@ class ShopItemButtonController : public engine::Component {
   Vocabulary* _vocabulary = nullptr;
   IAnalytics* _analytics = nullptr;
   std::shared_ptr<const ShopItem> _item;
-  std::vector<std::pair<int, InitCall>> _onInit;
-  int _nextId = 1;
+  engine::Event<const ShopItem&> _onInit;
   engine::Button* _button = nullptr;
   engine::Subscription _click;
 };

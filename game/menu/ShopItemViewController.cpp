@@ -8,11 +8,11 @@ namespace game {
 
 void ShopItemViewController::OnCreated() {
   _button = GetComponentInParent<ShopItemButtonController>();
-  if (_button) _initId = _button->AddOnInit([this](const ShopItem& item) { Fill(item); });
+  if (_button) _fill = _button->AddOnInit([this](const ShopItem& item) { Fill(item); });
 }
 
 void ShopItemViewController::OnDestroyed() {
-  if (_button && _initId) _button->RemoveOnInit(_initId);
+  _fill.Reset();
 }
 
 void ShopItemViewController::Fill(const ShopItem& item) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Handle.h"
+#include "engine/event/Subscription.h"
 #include "engine/ui/Text.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class ShopItemViewController : public engine::Component {
  private:
   Vocabulary* _vocabulary = nullptr;
   ShopItemButtonController* _button = nullptr;
-  int _initId = 0;
+  engine::Subscription _fill;
 };
 
 }  // namespace game
