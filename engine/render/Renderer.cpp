@@ -217,18 +217,25 @@ void Renderer::BeginFrame(Color clear, float dt) {
   _painter.emplace(_imgui->DrawList(), _imgui->Regular(), _imgui->Bold(), _textures);
 }
 
+float Renderer::Aspect() const {
+  return _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
+}
+
+void Renderer::SetLitUniforms(const Camera& camera, int viewProj, int lightDir, int lightColor, int ambient) {
+  glUniformMatrix4fv(viewProj, 1, GL_FALSE, camera.ViewProjection(Aspect()).Data());
+  const Vec3 light = _light.direction.Normalized();
+  glUniform3f(lightDir, light.x, light.y, light.z);
+  glUniform3f(lightColor, _light.color.r, _light.color.g, _light.color.b);
+  glUniform1f(ambient, _light.ambient);
+}
+
 void Renderer::DrawStatic(const Camera& camera, std::span<const StaticDraw> meshes) {
   // GPU copies whose data is gone are dropped first, so a reused address never finds a stale copy.
   std::erase_if(_staticMeshes, [](const StaticEntry& e) { return e.source.expired(); });
   if (meshes.empty()) return;
-  const float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
-  const Mat4 viewProj = camera.ViewProjection(aspect);
   _staticShader.Use();
-  glUniformMatrix4fv(_staticUniforms.viewProj, 1, GL_FALSE, viewProj.Data());
-  const Vec3 light = _light.direction.Normalized();
-  glUniform3f(_staticUniforms.lightDir, light.x, light.y, light.z);
-  glUniform3f(_staticUniforms.lightColor, _light.color.r, _light.color.g, _light.color.b);
-  glUniform1f(_staticUniforms.ambient, _light.ambient);
+  SetLitUniforms(camera, _staticUniforms.viewProj, _staticUniforms.lightDir, _staticUniforms.lightColor,
+                 _staticUniforms.ambient);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -340,14 +347,9 @@ void Renderer::DrawGroundRings(const Camera& camera, std::span<const RingDraw> r
 
 void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solids) {
   if (solids.empty()) return;
-  const float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
-  const Mat4 viewProj = camera.ViewProjection(aspect);
   _solidShader.Use();
-  glUniformMatrix4fv(_solidUniforms.viewProj, 1, GL_FALSE, viewProj.Data());
-  const Vec3 light = _light.direction.Normalized();
-  glUniform3f(_solidUniforms.lightDir, light.x, light.y, light.z);
-  glUniform3f(_solidUniforms.lightColor, _light.color.r, _light.color.g, _light.color.b);
-  glUniform1f(_solidUniforms.ambient, _light.ambient);
+  SetLitUniforms(camera, _solidUniforms.viewProj, _solidUniforms.lightDir, _solidUniforms.lightColor,
+                 _solidUniforms.ambient);
 
   // Opaque solids go in one instanced draw per shape; see-through ones afterwards, far to near, one by
   // one and without writing depth. The batches keep their storage from frame to frame.
@@ -408,8 +410,7 @@ void Renderer::DrawSolids(const Camera& camera, std::span<const SolidDraw> solid
 
 void Renderer::DrawBillboards(const Camera& camera, std::span<const BillboardDraw> billboards) {
   if (billboards.empty()) return;
-  const float aspect = _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
-  const Mat4 viewProj = camera.ViewProjection(aspect);
+  const Mat4 viewProj = camera.ViewProjection(Aspect());
   const Vec3 right = camera.Right(), up = camera.Up();
   _billboardShader.Use();
   glUniformMatrix4fv(_billboardUniforms.viewProj, 1, GL_FALSE, viewProj.Data());

@@ -104,6 +104,10 @@ class Renderer {
   TextureCache& Textures() { return _textures; }
 
  private:
+  // Width over height of the frame (1 before the first one).
+  float Aspect() const;
+  // The camera's view-projection and the light, for the lit passes; the pass's shader is in use.
+  void SetLitUniforms(const Camera& camera, int viewProj, int lightDir, int lightColor, int ambient);
   explicit Renderer(Window& window, const RendererOptions& options);
   bool Init(std::string& error);
 
